@@ -1,0 +1,116 @@
+#pragma once
+// The settings record, the key table that defines its file form, and the settings file itself.
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+struct Settings {
+  // [Allgemeines]
+  bool LoeschAutom = false;
+  int LoeschTag = 0;
+  QString Language;
+  bool Sat_bk = false, Bmp_bk = false, Vh_bk = false, XX_bk = false, Akt_bk = false;
+  int Info = 0;
+  int DatenExport = 0;
+  int Grid = 0;
+  int FarbeKueste = 0;
+  int BreiteKueste = 0;
+  bool GradMin = false;
+  int FFUnit = 0;
+  // [Region]
+  QString Last;
+  QString EastWest;   // PartLetter: "w", "e" or empty
+  QString Paket;
+  QString Paketname;
+  double Nord = 0, Sued = 0, West = 0, Ost = 0;  // degrees in memory, tenths on disk
+  QString Strecke;
+  QString Karte;
+  // [Schiffsdaten]
+  QString Name;
+  int Class = 0;
+  double Motor = 0;
+  int Limitsea = 0;
+  int Limitff = 0;
+  bool MitMotor = false;
+  bool Schiffstyp = false;
+  // [Modem/ISDN]
+  QString Device;
+  int Devicenr = 0;
+  QString DfueEintrag;
+  // [Server]
+  QString LoginName;
+  QString Dfue;
+  QString GruppenName;
+  QString GruppenPw;   // plain text in memory
+  QString FtpName;
+  QString FtpPw;       // plain text in memory
+  bool FtpAutomatisch = false;
+  bool CloseConnection = false;
+  bool FtpPassiveMode = false;
+  // [Plotoptions]
+  int Dichte = 0;
+  bool Wind = false, Plot1 = false, Plot2 = false, NurWindPfeil = false, WindPfeiletc = false;
+  bool Temperatur = false, Druck = false, Rain = false;
+  int RainStyle = 0;
+  bool RasterHorizontal = false, RasterVertikal = false;
+  bool Staedte = false, Map = false, Seewege = false, RegionIV = false;
+  // [Plotoptios]
+  bool Icons = false;
+  // [Drucker]
+  QString FontName;
+  int FontSize = 0;
+  bool Color = false;
+  // [Abfolge]
+  int KartenIntervall = 0, BildIntervall = 0;
+  bool Felddarstellung = false, Meteogramme = false, Automatisch = false, Iniwrite = false;
+  bool Analyse = false, Std24 = false, Std48 = false, Std72 = false, Satbild = false;
+  int Legende = 0;
+  // [Proxy/GPS]
+  QString Address, User;
+  QString Pass;        // plain text in memory
+  int Port = 0, Protocol = 0;
+  bool Proxy = false;
+  int GpsPort = 0;
+  bool GpsOn = false;
+
+  // Derived values held beside the record.
+  int AreaNumber = 0;        // integer of "Paket"
+  bool IniwriteAsRead = false;
+  double ShipSpeed = 0;      // knots, from "Schiffstyp" and "Class" (settings dialog)
+};
+
+Settings& Config();
+void ResetConfig();
+
+enum class SettingType { Text, Integer, Boolean, Real, Password, WriteOnly };
+
+// One row of the key table: where a setting lives in the file and how it is typed.
+struct SettingKey {
+  const char* section;
+  const char* key;
+  SettingType type;
+  QVariant defaultValue;  // invalid = keep the value in memory
+  std::function<QVariant(const Settings&)> get;
+  std::function<void(Settings&, const QVariant&)> set;
+  bool (*inEdition)() = nullptr;  // null: every edition
+};
+
+// The key table in file order.
+const QList<SettingKey>& SettingsKeyTable();
+bool KeyInCurrentEdition(const SettingKey& k);
+
+QString SettingsFileName();
+bool LoadSettings();
+// Writes the file unless writing is switched off. Returns false (with the reason) when the
+// file could not be written; callers report it.
+bool SaveSettings(QString* error = nullptr);
+
+// The settings dialog installs these: copying the record into its controls, and handing over
+// the two access passwords from its fields before the file is written.
+void SetSettingsDialogHooks(std::function<void()> showInDialog,
+                            std::function<void(Settings&)> takePasswords);
+void ShowSettingsInDialog();
+
+// Start values used when there is no settings file (also step 7's zeros).
+void ApplyStartValues(Settings& s);

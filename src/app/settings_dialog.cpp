@@ -1,0 +1,8 @@
+#include "app/settings_dialog.h"
+
+#include "app/translation_ui.h"
+
+TFEinstel::TFEinstel(QWidget* parent) : QDialog(parent) {
+  setObjectName("TFEinstel");
+  InstallTranslation(this, "TFEinstel");
+}

@@ -1,0 +1,8 @@
+#include "ferries/ferry_form.h"
+
+#include "app/translation_ui.h"
+
+TFerries::TFerries(QWidget* parent) : QDialog(parent) {
+  setObjectName("TFerries");
+  InstallTranslation(this, "TFerries");
+}

@@ -1,0 +1,63 @@
+// Osmara: marine weather information. One executable serves every edition; the edition is
+// chosen by the name under which it is started.
+#include <QApplication>
+#include <memory>
+
+#include "access/download_dialog.h"
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app/settings_dialog.h"
+#include "app/startup.h"
+#include "chart/map_window.h"
+#include "ferries/ferry_form.h"
+#include "ferries/route_db.h"
+#include "platform/instance_lock.h"
+#include "platform/qt_dialogs_ui.h"
+#include "views/meteogram_window.h"
+#include "views/route_table_window.h"
+#include "views/text_window.h"
+
+int main(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QString exePath = InvokedExecutablePath(QString::fromLocal8Bit(argv[0]));
+
+  // Steps 1 to 12: edition, directories, settings, lists. No edition key: end silently.
+  if (!RunStartSteps(exePath, arguments)) return 0;
+
+  QApplication app(argc, argv);
+  platform::QtDialogs dialogs;
+  platform::SetDialogs(&dialogs);
+
+  // 13. One running instance of any edition.
+  platform::InstanceLock lock;
+  if (!lock.TryAcquire()) {
+    platform::ShowPlainMessage(QStringLiteral("Osmara Vantis bereits gestartet!"));
+    return 255;
+  }
+  // 14.
+  QApplication::setApplicationName(QStringLiteral("Osmara Vantis"));
+
+  // 15. The long-lived windows, in this order.
+  auto mainForm = std::make_unique<TMainform>();
+  auto routeForm = std::make_unique<TRoutenform>(mainForm.get());
+  auto settingsDialog = std::make_unique<TFEinstel>(mainForm.get());
+  auto textWindow = std::make_unique<TFtexte>(mainForm.get());
+  auto meteogram = std::make_unique<TFMeteogr>(mainForm.get());
+  auto ferries = std::make_unique<TFerries>(mainForm.get());
+  auto map = std::make_unique<TFKarte>();
+  auto mailer = std::make_unique<TFmailer>(mainForm.get());
+  auto dataModule = std::make_unique<TDModulef>();
+
+  // 16.
+  ShowSettingsInDialog();
+  mainForm->show();
+  // 17.
+  QObject::connect(mainForm.get(), &QObject::destroyed, &app, &QApplication::quit);
+  const int code = app.exec();
+  // 18.
+  lock.Release();
+  // 19.
+  return code == 0 ? 0 : code;
+}

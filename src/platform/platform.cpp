@@ -1,0 +1,122 @@
+#include "platform/platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <unistd.h>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+QString EnvDir(const char* name) {
+  const QByteArray v = qgetenv(name);
+  return v.isEmpty() ? QString() : WithSlash(QString::fromLocal8Bit(v));
+}
+QString ConfigHome() {
+  QString dir = EnvDir("XDG_CONFIG_HOME");
+  if (dir.isEmpty()) dir = WithSlash(QDir::homePath()) + ".config/";
+  return dir;
+}
+}  // namespace
+
+QString WithSlash(const QString& dir) {
+  if (dir.isEmpty() || dir.endsWith('/')) return dir;
+  return dir + '/';
+}
+
+QString WindowsDirectory() {
+  const QString over = EnvDir("OSMARA_WINDOWS_DIR");
+  return over.isEmpty() ? ConfigHome() : over;
+}
+
+QString UserConfigDirectory() { return ConfigHome() + "osmara/"; }
+
+QString RuntimeDirectory() {
+  const QString dir = EnvDir("XDG_RUNTIME_DIR");
+  return dir.isEmpty() ? WithSlash(QDir::tempPath()) : dir;
+}
+
+QString CountryCode() {
+  const QByteArray over = qgetenv("OSMARA_COUNTRY");
+  if (!over.isEmpty()) return QString::fromLatin1(over).trimmed();
+  // Telephone country codes of the territories a user of this program is likely in.
+  static const struct { QLocale::Territory territory; const char* code; } codes[] = {
+      {QLocale::Germany, "49"},     {QLocale::Austria, "43"},       {QLocale::Switzerland, "41"},
+      {QLocale::UnitedKingdom, "44"}, {QLocale::Ireland, "353"},    {QLocale::UnitedStates, "1"},
+      {QLocale::Canada, "1"},       {QLocale::Netherlands, "31"},   {QLocale::Belgium, "32"},
+      {QLocale::France, "33"},      {QLocale::Spain, "34"},         {QLocale::Italy, "39"},
+      {QLocale::Denmark, "45"},     {QLocale::Sweden, "46"},        {QLocale::Norway, "47"},
+      {QLocale::Poland, "48"},      {QLocale::Finland, "358"},      {QLocale::Estonia, "372"},
+      {QLocale::Latvia, "371"},     {QLocale::Lithuania, "370"},    {QLocale::Portugal, "351"},
+      {QLocale::Greece, "30"},      {QLocale::Croatia, "385"},      {QLocale::Turkey, "90"},
+      {QLocale::Australia, "61"},   {QLocale::NewZealand, "64"},
+  };
+  const QLocale::Territory t = QLocale::system().territory();
+  for (const auto& c : codes)
+    if (c.territory == t) return QString::fromLatin1(c.code);
+  return {};
+}
+
+bool MatchMask(const QString& name, const QString& mask) {
+  // Iterative wildcard match with backtracking on the last '*'.
+  const QString n = name.toLower(), m = mask.toLower();
+  qsizetype i = 0, j = 0, star = -1, mark = 0;
+  while (i < n.size()) {
+    if (j < m.size() && (m[j] == '?' || m[j] == n[i])) { ++i; ++j; }
+    else if (j < m.size() && m[j] == '*') { star = j++; mark = i; }
+    else if (star >= 0) { j = star + 1; i = ++mark; }
+    else return false;
+  }
+  while (j < m.size() && m[j] == '*') ++j;
+  return j == m.size();
+}
+
+QString FindFileNoCase(const QString& dir, const QString& name) {
+  if (name.isEmpty()) return {};
+  const QString base = WithSlash(dir);
+  if (QFileInfo(base + name).isFile()) return base + name;
+  const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+  const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& e : entries)
+    if (e.compare(name, Qt::CaseInsensitive) == 0) return base + e;
+  return {};
+}
+
+QString ResolveNoCase(const QString& dir, const QString& name) {
+  const QString found = FindFileNoCase(dir, name);
+  return found.isEmpty() ? WithSlash(dir) + name : found;
+}
+
+QStringList ListMatching(const QString& dir, const QString& mask) {
+  const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+  QStringList out;
+  for (const QString& e : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    if (MatchMask(e, mask)) out << e;
+  return out;
+}
+
+void ShowHelp(const QString& file, const QString& topic) {
+  Q_UNUSED(topic);
+  if (file.isEmpty() || !QFileInfo::exists(file)) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+qint64 PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long size = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? qint64(pages) * size : 0;
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins for the operating-system facilities the program was designed around:
+// the "Windows directory", the country code, case-insensitive file lookup and masks.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Directory where editions that keep their settings "in the Windows directory" store them:
+// $OSMARA_WINDOWS_DIR, else $XDG_CONFIG_HOME, else ~/.config. Always ends in '/'.
+QString WindowsDirectory();
+
+// The user's own configuration directory for Osmara (key file of the stored passwords).
+// $XDG_CONFIG_HOME/osmara or ~/.config/osmara, ending in '/'.
+QString UserConfigDirectory();
+
+// Directory for run-time files such as the single-instance lock:
+// $XDG_RUNTIME_DIR, else the temporary directory. Ends in '/'.
+QString RuntimeDirectory();
+
+// Telephone country code of the system locale's territory ("49", "44", "1" ...);
+// $OSMARA_COUNTRY overrides it. Empty when it cannot be told.
+QString CountryCode();
+
+// Appends '/' when the path does not end in one (an empty path stays empty).
+QString WithSlash(const QString& dir);
+
+// Matches a file name against a mask with '?' (one character) and '*' (any run),
+// ignoring letter case, as the program's masks "*.a??" or "????????.jpg" expect.
+bool MatchMask(const QString& name, const QString& mask);
+
+// Finds the file `name` in `dir` ignoring letter case. Returns the full path of the file
+// as it exists on disk, or an empty string. An exact match wins over a case-folded one.
+QString FindFileNoCase(const QString& dir, const QString& name);
+
+// Full path `dir` + `name` with the name resolved case-insensitively when such a file exists,
+// otherwise dir + name unchanged (for files about to be created).
+QString ResolveNoCase(const QString& dir, const QString& name);
+
+// Names (not paths) of the regular files in `dir` that match `mask`, sorted by name.
+QStringList ListMatching(const QString& dir, const QString& mask);
+
+// Opens a help file with the desktop's viewer. A missing file is ignored.
+void ShowHelp(const QString& file, const QString& topic = {});
+
+// Physical memory in bytes and the current one-minute load average (for the About box).
+qint64 PhysicalMemoryBytes();
+double LoadAverage();
+
+}  // namespace platform

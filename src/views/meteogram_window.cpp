@@ -1,0 +1,8 @@
+#include "views/meteogram_window.h"
+
+#include "app/translation_ui.h"
+
+TFMeteogr::TFMeteogr(QWidget* parent) : QDialog(parent) {
+  setObjectName("TFMeteogr");
+  InstallTranslation(this, "TFMeteogr");
+}

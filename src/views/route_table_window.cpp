@@ -1,0 +1,8 @@
+#include "views/route_table_window.h"
+
+#include "app/translation_ui.h"
+
+TRoutenform::TRoutenform(QWidget* parent) : QDialog(parent) {
+  setObjectName("TRoutenform");
+  InstallTranslation(this, "TRoutenform");
+}

@@ -1,0 +1,8 @@
+#include "views/text_window.h"
+
+#include "app/translation_ui.h"
+
+TFtexte::TFtexte(QWidget* parent) : QDialog(parent) {
+  setObjectName("TFtexte");
+  InstallTranslation(this, "TFtexte");
+}

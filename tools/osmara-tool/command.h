@@ -1,0 +1,38 @@
+#pragma once
+// Subcommands of osmara-tool register themselves here; each lives in its own source file.
+#include <QJsonDocument>
+#include <QStringList>
+#include <functional>
+
+struct ToolCommand {
+  const char* name;
+  const char* usage;  // argument synopsis, for the usage text
+  std::function<int(const QStringList& args)> run;
+};
+
+std::vector<ToolCommand>& ToolCommands();
+
+struct ToolCommandRegistrar {
+  explicit ToolCommandRegistrar(ToolCommand c) { ToolCommands().push_back(std::move(c)); }
+};
+
+// Prints a JSON document (object or array) on standard output.
+void PrintJson(const QJsonDocument& doc);
+// Prints "usage: osmara-tool <name> <usage>" on standard error and returns 2.
+int UsageError(const char* name);
+// Prints a message on standard error and returns 1.
+int Fail(const QString& message);
+
+// Reads "--name value" options and bare flags from an argument list.
+class ToolArgs {
+ public:
+  explicit ToolArgs(QStringList args) : args_(std::move(args)) {}
+  bool Flag(const QString& name);                     // removes it when present
+  std::optional<QString> Option(const QString& name);  // removes it and its value
+  QStringList Rest() const { return args_; }          // what is left
+  bool MissingValue() const { return missingValue_; }
+
+ private:
+  QStringList args_;
+  bool missingValue_ = false;
+};

@@ -1,0 +1,63 @@
+// osmara-tool: the program's own functions without windows, for automation and checks.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "command.h"
+#include "platform/dialogs.h"
+
+std::vector<ToolCommand>& ToolCommands() {
+  static std::vector<ToolCommand> commands;
+  return commands;
+}
+
+void PrintJson(const QJsonDocument& doc) {
+  const QByteArray text = doc.toJson(QJsonDocument::Indented);
+  std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+}
+
+int UsageError(const char* name) {
+  for (const ToolCommand& c : ToolCommands())
+    if (QLatin1String(c.name) == QLatin1String(name))
+      std::fprintf(stderr, "usage: osmara-tool %s %s\n", c.name, c.usage);
+  return 2;
+}
+
+int Fail(const QString& message) {
+  std::fprintf(stderr, "osmara-tool: %s\n", qUtf8Printable(message));
+  return 1;
+}
+
+bool ToolArgs::Flag(const QString& name) { return args_.removeAll(name) > 0; }
+
+std::optional<QString> ToolArgs::Option(const QString& name) {
+  const qsizetype i = args_.indexOf(name);
+  if (i < 0) return std::nullopt;
+  if (i + 1 >= args_.size()) {
+    missingValue_ = true;
+    args_.removeAt(i);
+    return std::nullopt;
+  }
+  const QString value = args_.at(i + 1);
+  args_.remove(i, 2);
+  return value;
+}
+
+int main(int argc, char* argv[]) {
+  // Drawing commands need fonts and images, but never a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  platform::RecordingDialogs quiet(false);
+  platform::SetDialogs(&quiet);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) {
+    std::fprintf(stderr, "usage: osmara-tool <command> [arguments]\ncommands:\n");
+    for (const ToolCommand& c : ToolCommands()) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
+    return 2;
+  }
+  const QString name = args.takeFirst();
+  for (const ToolCommand& c : ToolCommands())
+    if (name == QLatin1String(c.name)) return c.run(args);
+  std::fprintf(stderr, "osmara-tool: unknown command '%s'\n", qUtf8Printable(name));
+  return 2;
+}

@@ -1,0 +1,75 @@
+// osmara-tool settings: the start steps for a program directory and executable name, and the
+// settings that result.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "command.h"
+
+namespace {
+
+QJsonValue SettingJson(const SettingKey& k, const Settings& s) {
+  const QVariant v = k.get(s);
+  switch (k.type) {
+    case SettingType::Boolean: return v.toBool();
+    case SettingType::Integer: return QString(k.key) == "Nord" || QString(k.key) == "Sued" ||
+                                              QString(k.key) == "West" || QString(k.key) == "Ost"
+                                          ? QJsonValue(v.toDouble())
+                                          : QJsonValue(v.toInt());
+    case SettingType::Real: return v.toDouble();
+    case SettingType::Password: return v.toString().isEmpty() ? QString() : QStringLiteral("***");
+    default: return v.toString();
+  }
+}
+
+int Run(const QStringList& argList) {
+  ToolArgs args(argList);
+  const auto programDir = args.Option("--program-dir");
+  const auto exeName = args.Option("--exe-name");
+  const bool withParameters = args.Flag("--with-parameters");
+  const bool save = args.Flag("--save");
+  if (!programDir || !exeName || args.MissingValue() || !args.Rest().isEmpty()) return UsageError("settings");
+
+  const QString exePath = QDir(*programDir).absoluteFilePath(*exeName);
+  const QStringList params = withParameters ? QStringList{QStringLiteral("/p")} : QStringList{};
+  if (!RunStartSteps(exePath, params)) {
+    PrintJson(QJsonDocument(QJsonObject{{"Edition", QJsonValue::Null}}));
+    return 0;
+  }
+  const AppState& app = App();
+
+  QJsonObject settings;
+  for (const SettingKey& k : SettingsKeyTable()) {
+    if (!KeyInCurrentEdition(k)) continue;
+    QJsonObject section = settings.value(k.section).toObject();
+    section.insert(QString::fromUtf8(k.key), SettingJson(k, Config()));
+    settings.insert(QString::fromUtf8(k.section), section);
+  }
+  QJsonObject out{
+      {"Edition", QString::fromLatin1(InfoOf(app.Edition).name)},
+      {"SettingsFile", QFileInfo(SettingsFileName()).absoluteFilePath()},
+      {"Loaded", app.SettingsLoaded},
+      {"ProgramDir", app.ProgramDir},
+      {"DataDir", app.DataDir},
+      {"BackupDir", app.BackupDir},
+      {"UpdateDir", app.UpdateDir},
+      {"AreaNumber", Config().AreaNumber},
+      {"settings", settings},
+  };
+  if (save) {
+    QString error;
+    if (!SaveSettings(&error)) {
+      PrintJson(QJsonDocument(out));
+      return Fail("cannot write the settings file: " + error);
+    }
+  }
+  PrintJson(QJsonDocument(out));
+  return 0;
+}
+
+ToolCommandRegistrar reg({"settings", "--program-dir DIR --exe-name NAME [--with-parameters] [--save]", Run});
+
+}  // namespace
