@@ -27,8 +27,12 @@ int main(int argc, char* argv[]) {
   if (!RunStartSteps(exePath, arguments)) return 0;
 
   QApplication app(argc, argv);
+  // OSMARA_AUTO_ANSWER: every question is answered with its first button and the text goes to
+  // standard error (unattended runs and the program's own process tests).
   platform::QtDialogs dialogs;
-  platform::SetDialogs(&dialogs);
+  platform::RecordingDialogs autoAnswer(true);
+  platform::SetDialogs(qEnvironmentVariableIsSet("OSMARA_AUTO_ANSWER") ? static_cast<platform::Dialogs*>(&autoAnswer)
+                                                                        : &dialogs);
 
   // 13. One running instance of any edition.
   platform::InstanceLock lock;

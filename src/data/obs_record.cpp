@@ -1,0 +1,81 @@
+#include "data/obs_record.h"
+
+#include <algorithm>
+
+#include "app/formatting.h"
+
+namespace {
+template <typename T>
+void Fill(SlotArray<T>& a, T v) {
+  std::fill(a.begin(), a.end(), v);
+}
+}  // namespace
+
+void ResetObsRecord(TobsRecord& r) {
+  constexpr double md = MissingValue;
+  constexpr int32_t mi = MissingValue;
+  Fill(r.Time, 0.0);
+  for (SlotArray<double>* a : {&r.WindDir, &r.WindSpeed, &r.Pressure, &r.AirTemp, &r.DewPoint,
+                               &r.WaterTemp, &r.CurrentSpeed, &r.CurrentDir})
+    Fill(*a, md);
+  for (SlotArray<int32_t>* a :
+       {&r.Visibility, &r.PresentWeather, &r.WeatherExtra, &r.CloudTotal, &r.CloudLow, &r.CloudMedium,
+        &r.CloudHigh, &r.TendencyCode, &r.TendencyAmount, &r.Precipitation, &r.WeatherExtra2, &r.Gust,
+        &r.ElementX, &r.TotalWaveHeight, &r.WindSeaHeight, &r.WindSeaDir, &r.WindSeaPeriod,
+        &r.SwellHeight, &r.SwellDir, &r.SwellPeriod, &r.WindSeaExtra, &r.SwellExtra})
+    Fill(*a, mi);
+}
+
+bool IsSeaStation(const TobsRecord& record) {
+  if (record.Id.isEmpty()) return false;
+  const char16_t c = record.Id.chars[0];
+  return c == u'D' || c == u'E' || c == u'S' || c == u'W';
+}
+
+TobsRecord& TobsList::Add(std::unique_ptr<TobsRecord> record) {
+  items_.push_back(std::move(record));
+  return *items_.back();
+}
+
+TobsRecord& TobsList::AddNew() {
+  auto r = std::make_unique<TobsRecord>();
+  ResetObsRecord(*r);
+  return Add(std::move(r));
+}
+
+const std::array<ObsValueField, kObsValueFieldCount>& ObsValueFields() {
+  using R = TobsRecord;
+  static const std::array<ObsValueField, kObsValueFieldCount> fields = {{
+      {"WindDir", &R::WindDir, nullptr},
+      {"WindSpeed", &R::WindSpeed, nullptr},
+      {"Pressure", &R::Pressure, nullptr},
+      {"Gust", nullptr, &R::Gust},
+      {"TendencyCode", nullptr, &R::TendencyCode},
+      {"TendencyAmount", nullptr, &R::TendencyAmount},
+      {"Visibility", nullptr, &R::Visibility},
+      {"PresentWeather", nullptr, &R::PresentWeather},
+      {"WeatherExtra", nullptr, &R::WeatherExtra},
+      {"CloudTotal", nullptr, &R::CloudTotal},
+      {"CloudLow", nullptr, &R::CloudLow},
+      {"CloudMedium", nullptr, &R::CloudMedium},
+      {"CloudHigh", nullptr, &R::CloudHigh},
+      {"AirTemp", &R::AirTemp, nullptr},
+      {"DewPoint", &R::DewPoint, nullptr},
+      {"WaterTemp", &R::WaterTemp, nullptr},
+      {"Precipitation", nullptr, &R::Precipitation},
+      {"WeatherExtra2", nullptr, &R::WeatherExtra2},
+      {"ElementX", nullptr, &R::ElementX},
+      {"TotalWaveHeight", nullptr, &R::TotalWaveHeight},
+      {"WindSeaHeight", nullptr, &R::WindSeaHeight},
+      {"WindSeaDir", nullptr, &R::WindSeaDir},
+      {"WindSeaPeriod", nullptr, &R::WindSeaPeriod},
+      {"SwellHeight", nullptr, &R::SwellHeight},
+      {"SwellDir", nullptr, &R::SwellDir},
+      {"SwellPeriod", nullptr, &R::SwellPeriod},
+      {"WindSeaExtra", nullptr, &R::WindSeaExtra},
+      {"SwellExtra", nullptr, &R::SwellExtra},
+      {"CurrentSpeed", &R::CurrentSpeed, nullptr},
+      {"CurrentDir", &R::CurrentDir, nullptr},
+  }};
+  return fields;
+}
