@@ -1,72 +1,375 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
+#include "app/formatting.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/translation.h"
 #include "app/translation_ui.h"
 #include "platform/platform.h"
 
+namespace {
+std::function<bool(int)> g_mapOpener;
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kRed(0xFF, 0x00, 0x00);
+}  // namespace
+
+void TMenuLabel::enterEvent(QEnterEvent* e) {
+  QLabel::enterEvent(e);
+  Q_EMIT entered();
+}
+void TMenuLabel::leaveEvent(QEvent* e) {
+  QLabel::leaveEvent(e);
+  Q_EMIT left();
+}
+void TMenuLabel::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (!isEnabled() || !rect().contains(e->position().toPoint())) return;
+  if (e->button() == Qt::LeftButton) Q_EMIT clicked();
+  else if (e->button() == Qt::RightButton) Q_EMIT rightClicked(e->globalPosition().toPoint());
+}
+
+void TMainform::SetMapOpener(std::function<bool(int)> opener) { g_mapOpener = std::move(opener); }
+
 TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   setObjectName("TMainform");
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::black);
   setPalette(pal);
+  setMouseTracking(true);
 
-  auto* layout = new QVBoxLayout(this);
   EinBild = new QLabel(this);
   EinBild->setObjectName("EinBild");
-  EinBild->setAlignment(Qt::AlignCenter);
-  layout->addWidget(EinBild);
   Label15 = new QLabel(this);
   Label15->setObjectName("Label15");
-  Label15->setAlignment(Qt::AlignCenter);
-  layout->addWidget(Label15);
   for (int n = 1; n <= 13; ++n) {
-    auto* l = new QLabel(this);
+    auto* l = new TMenuLabel(this);
     l->setObjectName(QString("MMlabel%1").arg(n));
-    l->setAlignment(Qt::AlignCenter);
-    QFont f("Arial");
+    QFont f(QStringLiteral("Arial"));
     f.setBold(true);
     f.setItalic(n >= 6);
-    f.setPointSize(n <= 5 ? 15 : 8);
     l->setFont(f);
     l->setCursor(Qt::PointingHandCursor);
+    l->setMouseTracking(true);
     menuLabels_ << l;
-    layout->addWidget(l);
+    if (n <= 5) {
+      connect(l, &TMenuLabel::entered, this, [this, n] { TopEntered(n); });
+      connect(l, &TMenuLabel::left, this, [this, n] { TopLeft(n); });
+    } else {
+      connect(l, &TMenuLabel::entered, this, [this, n] { SubEntered(n); });
+      connect(l, &TMenuLabel::left, this, [this, n] { SubLeft(n); });
+    }
+    connect(l, &TMenuLabel::clicked, this, [this, n] { Clicked(n); });
   }
   menuLabels_[8]->hide();  // "Info vom Sysop" is never shown
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName("SpeedButton1");
-  layout->addWidget(SpeedButton1, 0, Qt::AlignLeft);
+  SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  SpeedButton1->resize(32, 32);
   Aversion = new QLabel(this);
   Aversion->setObjectName("Aversion");
-  layout->addWidget(Aversion, 0, Qt::AlignRight);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  QAction* about = PopupMenu1->addAction("About");
+  about->setObjectName("About1");
+  QAction* help = PopupMenu1->addAction("Hilfe");
+  help->setObjectName("Hilfe1");
+  connect(about, &QAction::triggered, this, &TMainform::ShowAbout);
+  connect(help, &QAction::triggered, this, [] { platform::ShowHelp(App().ProgramDir + ApplicationHelpFile(), "inhalt"); });
+  connect(menuLabels_[4], &TMenuLabel::rightClicked, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
 
   // 1. Version label.
-  Aversion->setText(VersionText(QString::fromLatin1(OSMARA_VERSION)));
+  versionShort_ = VersionText(QString::fromLatin1(OSMARA_VERSION));
+  Aversion->setText(versionShort_);
   if (App().StartedWithParameters) menuLabels_[11]->setEnabled(false);
-  // 2. Edition table: help files, title, picture, caption.
+  // 2. Edition table: help files, application title, picture, caption.
   PrepareHelpFile();
-  const EditionInfo& info = InfoOf(App().Edition);
+  const TEdition edition = App().Edition;
+  const EditionInfo& info = InfoOf(edition);
   QApplication::setApplicationName(QString::fromUtf8(info.title));
   const QString picture = platform::FindFileNoCase(App().ProgramDir, QString::fromLatin1(info.picture));
   if (!picture.isEmpty()) EinBild->setPixmap(QPixmap(picture));
-  setWindowTitle(MainCaption(App().Edition, Aversion->text()));
+  setWindowTitle(MainCaption(edition, versionShort_));
+  if (edition == TEdition::Torven) {
+    menuLabels_[11]->setEnabled(false);
+    menuLabels_[12]->setText(QString::fromUtf8("Entwicklung/Wasserstand"));
+    menuLabels_[12]->setToolTip(QString::fromUtf8(
+        "Hinweise des Seemeteorologen zur Wetterentwicklung & Wasserstandsvorhersagen"));
+  }
   // 3. Window size: the screen, at most 1024 x 768.
   QSize size(1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableSize());
-  resize(size);
+  if (QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableGeometry().size());
   // 4. Language.
   InstallTranslation(this, "TMainform");
   SetActiveLanguage(LanguageOfSetting(Config().Language));
+  // 5. Scales.
+  App().ScreenScale = size.width() / 640.0;
+  App().SymbolScale = 0.55 * App().ScreenScale;
+  // 6. and 9. Edition captions.
+  ApplyEditionCaptions();
+  // 7.
+  resize(size);
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+  LayoutMenu();
+  // 8.
+  if (edition == TEdition::Torven) App().RegionLetter = "n";
+  else App().RegionLetter = Config().Last.isEmpty() ? QStringLiteral("n") : Config().Last.left(1);
+  // 10.
+  SpeedButton1->setEnabled(!Config().Automatisch);
+  ShowGroup(MenuGroup::None);
+
+  // Entries whose windows are not part of the program yet stay disabled.
+  for (int n : {3, 6, 7, 10, 12, 13}) menuLabels_[n - 1]->setEnabled(false);
+  SpeedButton1->setEnabled(false);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1->stop(); });
+}
+
+void TMainform::ApplyEditionCaptions() {
+  const TEdition e = App().Edition;
+  auto str = [](const char* key) { return GetUserString("TMainform", key); };
+  if (e == TEdition::Torven || e == TEdition::Solwin || e == TEdition::Vantis) menuLabels_[5]->setText(str("STR19"));
+  else if (e == TEdition::Delmar || e == TEdition::Parvol) menuLabels_[5]->setText(str("STR16"));
+  else if (e == TEdition::Kamber) menuLabels_[5]->setText(str("STR22"));
+  if (e != TEdition::Osmara) menuLabels_[12]->setText(str("STR18"));
+  if (e == TEdition::Delmar) {
+    menuLabels_[6]->setText(str("STR23"));
+    menuLabels_[12]->setEnabled(false);
+  }
+}
+
+void TMainform::LayoutMenu() {
+  const int H = height(), W = width();
+  const double s = App().ScreenScale;
+  auto place = [](QLabel* l, int pointSize) {
+    QFont f = l->font();
+    f.setPointSize(std::max(1, int(Nearest(pointSize))));
+    l->setFont(f);
+    l->adjustSize();
+  };
+  MenuLabelAt(5)->move(MenuLabelAt(5)->x(), H / 2 - H / 10);
+  for (int n = 1; n <= 5; ++n) {
+    TMenuLabel* l = MenuLabelAt(n);
+    place(l, int(Nearest(15 * s)));
+    const int top = n <= 4 ? H / 2 + (H / 10) * (n - 1) : l->y();
+    l->move(W / 2 - l->width() / 2, top);
+  }
+  place(Label15, int(Nearest(15 * s)));
+  QPalette p = Label15->palette();
+  p.setColor(QPalette::WindowText, kNavy);
+  Label15->setPalette(p);
+  Label15->move(W / 2 - Label15->width() / 2, std::max(0, H / 2 - H / 10 - 2 * Label15->height()));
+  for (int n = 13; n >= 10; --n) {
+    TMenuLabel* l = MenuLabelAt(n);
+    place(l, int(Nearest(8 * s)));
+    const int top = n < 13 ? MenuLabelAt(n + 1)->y() - int(Nearest(24 * s)) : l->y();
+    l->move(W - l->width() - W / 10, top);
+  }
+  MenuLabelAt(9)->move(MenuLabelAt(9)->x(), MenuLabelAt(1)->y());
+  for (int n = 9; n >= 6; --n) {
+    TMenuLabel* l = MenuLabelAt(n);
+    place(l, int(Nearest(8 * s)));
+    const int top = MenuLabelAt(n + 1)->y() - int(Nearest(24 * s));
+    l->move(W - l->width() - W / 10, n == 9 ? MenuLabelAt(1)->y() : top);
+  }
+  TMenuLabel* l11 = MenuLabelAt(11);
+  TMenuLabel* l13 = MenuLabelAt(13);
+  subMenuRect_ = QRect(QPoint(l11->x(), MenuLabelAt(10)->y() - 30), QPoint(l13->x() + l13->width(), l13->y()));
+  SpeedButton1->move(int(Nearest(0.5 * SpeedButton1->width())), H - 3 * SpeedButton1->height());
+  if (!EinBild->pixmap().isNull()) {
+    EinBild->adjustSize();
+    EinBild->move(W / 10, H / 10);
+  }
+  Aversion->adjustSize();
+  Aversion->move(W - Aversion->width() - 10, H - Aversion->height() - 10);
+}
+
+void TMainform::ShowGroup(MenuGroup group) {
+  group_ = group;
+  for (int n = 6; n <= 13; ++n) {
+    if (n == 9) continue;
+    const bool akt = n >= 6 && n <= 8;
+    const bool visible = group == MenuGroup::Akt ? akt : group == MenuGroup::Vhs ? (n >= 10) : false;
+    MenuLabelAt(n)->setVisible(visible);
+  }
+  if (App().Edition == TEdition::Torven) MenuLabelAt(12)->setEnabled(false);
+  if (App().Edition == TEdition::Delmar) MenuLabelAt(13)->hide();
+}
+
+void TMainform::ColourAll(const QColor& c) {
+  for (TMenuLabel* l : menuLabels_) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+  }
+}
+
+namespace {
+void Colour(QLabel* l, const QColor& c) {
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, c);
+  l->setPalette(p);
+}
+}  // namespace
+
+void TMainform::TopEntered(int n) {
+  if (latched_ || (n == 1 && !MenuLabelAt(1)->isEnabled())) return;
+  ColourAll(kNavy);
+  Colour(MenuLabelAt(n), kRed);
+  if (n == 1) ShowGroup(MenuGroup::Akt);
+  else if (n == 2) ShowGroup(MenuGroup::Vhs);
+  else if (n == 3 || n == 5) ShowGroup(MenuGroup::None);
+}
+
+void TMainform::TopLeft(int n) {
+  if (latched_ || (n == 1 && !MenuLabelAt(1)->isEnabled())) return;
+  Colour(MenuLabelAt(n), kNavy);
+}
+
+void TMainform::SubEntered(int n) {
+  Colour(MenuLabelAt(n), kRed);
+  inSubMenu_ = true;
+}
+
+void TMainform::SubLeft(int n) {
+  if (n == 10) {
+    if (!latched_) Colour(MenuLabelAt(n), kNavy);
+    return;
+  }
+  Colour(MenuLabelAt(n), kNavy);
+  latched_ = false;
+}
+
+void TMainform::mouseMoveEvent(QMouseEvent* e) {
+  if (inSubMenu_ && !subMenuRect_.contains(e->position().toPoint())) {
+    latched_ = false;
+    inSubMenu_ = false;
+  }
+  QWidget::mouseMoveEvent(e);
+}
+
+void TMainform::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) ShowAbout();
+  QWidget::mousePressEvent(e);
+}
+
+void TMainform::Clicked(int n) {
+  AppState& app = App();
+  switch (n) {
+    case 1:
+      if (!latched_) { ShowGroup(MenuGroup::Akt); latched_ = true; }
+      break;
+    case 2:
+      if (!latched_) { ShowGroup(MenuGroup::Vhs); latched_ = true; }
+      break;
+    case 4:
+      Exit();
+      break;
+    case 5:
+      platform::ShowHelp(app.ProgramDir + ApplicationHelpFile());
+      latched_ = false;
+      break;
+    case 8:
+    case 11:
+    case 12:
+      if (g_mapOpener) g_mapOpener(n);
+      if (n != 12) latched_ = false;
+      break;
+    default:
+      latched_ = false;
+      break;
+  }
+}
+
+void TMainform::Exit() {
+  QString error;
+  if (!SaveSettings(&error)) ShowTranslatedMessage(error, platform::MsgType::Error, platform::mbOK);
+  if (Config().LoeschAutom) DeleteOldDataFiles(App().DataDir, Config().LoeschTag);
+  QApplication::quit();
+}
+
+void TMainform::ShowAbout() {
+  Aversion->setText("Version " + QString::fromLatin1(OSMARA_VERSION));
+  QDialog box(this);
+  box.setObjectName("TAboutBox");
+  box.setWindowTitle("About");
+  auto* layout = new QVBoxLayout(&box);
+  auto* icon = new QLabel(&box);
+  icon->setPixmap(windowIcon().pixmap(32, 32));
+  layout->addWidget(icon);
+  auto* label1 = new QLabel(QApplication::applicationName(), &box);
+  label1->setObjectName("Label1");
+  QFont f(QStringLiteral("Arial"));
+  f.setBold(true);
+  f.setPixelSize(16);
+  label1->setFont(f);
+  label1->setStyleSheet("color: navy");
+  layout->addWidget(label1);
+  auto* label7 = new QLabel("Osmarasystem", &box);
+  label7->setObjectName("Label7");
+  layout->addWidget(label7);
+  const TDateTime exeDate = FileDate(App().ExePath);
+  auto* label6 = new QLabel(Aversion->text() + " / " + FormatDateTime("dd mmm yyyy", exeDate), &box);
+  label6->setObjectName("Label6");
+  layout->addWidget(label6);
+  QLocale thousands(QLocale::English);
+  layout->addWidget(new QLabel(thousands.toString(platform::PhysicalMemoryBytes() / 1024) + " KB", &box));
+  layout->addWidget(new QLabel(QString("%1 %").arg(platform::MemoryLoadPercent()), &box));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.exec();
+  Aversion->setText(versionShort_);
+}
+
+void TMainform::Activate() {
+  SpeedButton1->setVisible(App().StartedWithParameters);
+  if (App().LanguageChanged) {
+    App().LanguageChanged = false;
+    SetActiveLanguage(LanguageOfSetting(Config().Language));
+  }
+  LayoutMenu();
+  if (App().Edition == TEdition::Solwin || App().Edition == TEdition::Vantis)
+    MenuLabelAt(8)->setEnabled(!platform::ListMatching(App().DataDir, "????????.ao" + App().RegionLetter).isEmpty());
+  else
+    MenuLabelAt(8)->setEnabled(true);
+}
+
+void TMainform::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
   App().ScreenScale = width() / 640.0;
   App().SymbolScale = 0.55 * App().ScreenScale;
+  LayoutMenu();
+}
+
+void TMainform::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void TMainform::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  Activate();
+}
+
+void TMainform::closeEvent(QCloseEvent* e) {
+  e->accept();
+  QApplication::quit();
 }

@@ -114,9 +114,18 @@ qint64 PhysicalMemoryBytes() {
   return pages > 0 && size > 0 ? qint64(pages) * size : 0;
 }
 
-double LoadAverage() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+int MemoryLoadPercent() {
+  QFile f(QStringLiteral("/proc/meminfo"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  qint64 total = 0, available = -1;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 2) continue;
+    if (parts[0] == "MemTotal:") total = parts[1].toLongLong();
+    else if (parts[0] == "MemAvailable:") available = parts[1].toLongLong();
+  }
+  if (total <= 0 || available < 0) return 0;
+  return int((total - available) * 100 / total);
 }
 
 }  // namespace platform

@@ -43,8 +43,8 @@ QStringList ListMatching(const QString& dir, const QString& mask);
 // Opens a help file with the desktop's viewer. A missing file is ignored.
 void ShowHelp(const QString& file, const QString& topic = {});
 
-// Physical memory in bytes and the current one-minute load average (for the About box).
+// Physical memory in bytes and the share of it in use, in percent (for the About box).
 qint64 PhysicalMemoryBytes();
-double LoadAverage();
+int MemoryLoadPercent();
 
 }  // namespace platform
