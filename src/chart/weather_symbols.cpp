@@ -1,0 +1,499 @@
+#include "chart/weather_symbols.h"
+
+#include <QFontMetrics>
+#include <QLine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_state.h"
+#include "app/formatting.h"
+#include "app/rounding.h"
+#include "app/settings.h"
+
+namespace {
+
+// The degree-to-radian constant the barbs have always been drawn with (slightly below pi/180);
+// kept so that rounded barb points land where they always did.
+constexpr double kDegToRad = 0.0174531;
+
+// A speed beyond any real wind: faulty data above it draws as this speed instead of looping
+// through millions of pennants.
+constexpr double kMaxBarbSpeed = 5000;
+
+QColor Pal(int index) { return QColor::fromRgb(PlotColor(index)); }
+
+void SetPenColour(QPainter& canvas, int index) {
+  QPen pen = canvas.pen();
+  pen.setColor(Pal(index));
+  canvas.setPen(pen);
+}
+
+// Wide pens end and join round, as the program's canvases have always drawn them.
+void SetPenWidth(QPainter& canvas, double width) {
+  QPen pen = canvas.pen();
+  pen.setWidthF(width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  canvas.setPen(pen);
+}
+
+void SetBrushSolid(QPainter& canvas, int index) { canvas.setBrush(QBrush(Pal(index), Qt::SolidPattern)); }
+
+// Rectangles, ellipses and pies are given by the corners of their box, the right and bottom
+// edges lying just outside the figure. A Qt rectangle of one unit less in width and height covers
+// exactly those pixels with a one-pixel outline.
+bool BoxRect(QPoint a, QPoint b, QRect& out) {
+  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const int t = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+  if (r - l < 1 || bottom - t < 1) return false;  // an empty box draws nothing
+  out = QRect(l, t, r - l - 1, bottom - t - 1);
+  return true;
+}
+
+void BoxRectangle(QPainter& canvas, QPoint a, QPoint b) {
+  QRect r;
+  if (BoxRect(a, b, r)) canvas.drawRect(r);
+}
+
+void BoxEllipse(QPainter& canvas, QPoint a, QPoint b) {
+  QRect r;
+  if (BoxRect(a, b, r)) canvas.drawEllipse(r);
+}
+
+double RadialDegrees(QPointF p, QPointF centre) {
+  // Screen y grows downward; angles count counter-clockwise as seen.
+  return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()) * 180.0 / M_PI;
+}
+
+// Wedge of the ellipse in box a-b, counter-clockwise from the radial through `start` to the
+// radial through `end` (the whole ellipse when both radials coincide).
+void BoxPie(QPainter& canvas, QPoint a, QPoint b, QPoint start, QPoint end) {
+  QRect r;
+  if (!BoxRect(a, b, r)) return;
+  const QPointF centre((a.x() + b.x()) / 2.0, (a.y() + b.y()) / 2.0);
+  const double from = RadialDegrees(start, centre);
+  double span = std::fmod(RadialDegrees(end, centre) - from, 360.0);
+  if (span <= 0) span += 360.0;
+  canvas.drawPie(r, int(Nearest(from * 16)), int(Nearest(span * 16)));
+}
+
+// Writes text with its top-left corner at p in palette colour `colour`; the pen is left as found.
+void TextOut(QPainter& canvas, QPoint p, const QString& text, int colour) {
+  const QPen old = canvas.pen();
+  QPen pen = old;
+  pen.setColor(Pal(colour));
+  canvas.setPen(pen);
+  canvas.drawText(QPoint(p.x(), p.y() + canvas.fontMetrics().ascent()), text);
+  canvas.setPen(old);
+}
+
+bool MetricEnlarged(int x, int y) { return App().MetricPrintMode && (x > 1000 || y > 1000); }
+
+// Enlargement of barbs (arrow false) and arrows on a metric printout, by the number of route
+// points printed; symbols on a canvas with y upward (orientation -1) stay a fifth larger.
+int MetricFactor(bool arrow, int routePoints, int orientation) {
+  int k = 35;
+  if (routePoints >= 3 && routePoints <= 5) k = 50;
+  else if (routePoints >= 6 && routePoints <= 9) k = arrow ? 40 : 35;
+  else if (routePoints >= 10 && routePoints <= 12) k = arrow ? 30 : 25;
+  if (orientation > 0) k = k - k * 20 / 100;
+  return k;
+}
+
+// Present-weather glyphs on the symbol box.
+class Glyphs {
+ public:
+  Glyphs(QPainter& canvas, const SymbolBox& box) : c_(canvas), box_(box) {}
+
+  void PastHourBracket() { Polyline({{15, 20}, {20, 20}, {20, 0}, {15, 0}}); }
+  void Mist() {
+    SetBrushSolid(c_, pcSilver);
+    SetPenColour(c_, pcWhite);
+    BoxRectangle(c_, P(-2, 10), P(20, 22));
+    SetPenColour(c_, pcYellow);
+    SetPenWidth(c_, 1);
+    Line(0, 18, 16, 18);
+    Line(0, 14, 16, 14);
+  }
+  void Fog() {
+    Mist();
+    Line(0, 10, 16, 10);
+  }
+  void Rain() {
+    SetPenColour(c_, pcGreen);
+    SetBrushSolid(c_, pcGreen);
+    BoxEllipse(c_, P(6, 6), P(14, 14));
+  }
+  void Drizzle() {
+    Rain();
+    SetPenColour(c_, pcGreen);
+    SetPenWidth(c_, 2);
+    Polyline({{12, 11}, {11, 16}, {7, 16}});
+    SetPenWidth(c_, 1);
+  }
+  void Snow() {
+    SetPenColour(c_, pcBlue);
+    Line(10, 5, 10, 15);
+    Line(5, 10, 15, 10);
+    Line(7, 7, 14, 14);
+    Line(7, 13, 14, 6);
+  }
+  void Shower() {
+    SetPenColour(c_, pcGreen);
+    SetPenWidth(c_, 1);
+    Polyline({{10, 14}, {16, 4}, {4, 4}, {10, 14}});
+  }
+  void Hail() {  // stands above the box, over the shower or thunderstorm below it
+    SetPenColour(c_, pcGreen);
+    Polyline({{7, 0}, {10, -5}, {13, 0}, {7, 0}});
+  }
+  void Thunderstorm() {
+    SetPenColour(c_, pcRed);
+    SetPenWidth(c_, 1);
+    Polyline({{5, 19}, {5, 2}, {15, 2}, {10, 10}, {15, 18}, {14, 13}, {11, 16}, {15, 18}});
+  }
+
+ private:
+  QPoint P(double u, double v) const { return box_.Map(u, v); }
+  void Line(int u1, int v1, int u2, int v2) { c_.drawLine(P(u1, v1), P(u2, v2)); }
+  void Polyline(std::initializer_list<QPoint> boxPoints) {
+    QPolygon poly;
+    for (const QPoint& b : boxPoints) poly << P(b.x(), b.y());
+    c_.drawPolyline(poly);
+  }
+
+  QPainter& c_;
+  const SymbolBox& box_;
+};
+
+}  // namespace
+
+SymbolBox::SymbolBox(int x, int y) {
+  // The scale lives in single precision in the program; rounding it the same way keeps the
+  // halves of the box mapping falling to the same side.
+  Scale = double(float(App().SymbolScale));
+  const int half = int(Nearest(10 * Scale));
+  X0 = x - half;
+  Y0 = y - half;
+}
+
+QPoint SymbolBox::Map(double u, double v) const {
+  return QPoint(int(Nearest(u * Scale + X0)), int(Nearest(v * Scale + Y0)));
+}
+
+void PenTracer::LineTo(QPoint p) {
+  canvas_.drawLine(pos_, p);
+  pos_ = p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cloud cover
+
+void DrawCloudCover(uint16_t cover, int x, int y, QPainter& canvas) {
+  const SymbolBox box(x, y);
+  const QColor savedBrush = canvas.brush().color();
+  auto P = [&](double u, double v) { return box.Map(u, v); };
+  auto circle = [&] { BoxEllipse(canvas, P(0, 0), P(20, 20)); };
+  auto rect = [&](int u1, int v1, int u2, int v2) { BoxRectangle(canvas, P(u1, v1), P(u2, v2)); };
+  auto pie = [&](int su, int sv, int eu, int ev) { BoxPie(canvas, P(0, 0), P(20, 20), P(su, sv), P(eu, ev)); };
+  const auto upperRightQuarter = [&] { pie(20, 10, 10, 0); };
+  const auto rightHalf = [&] { pie(10, 20, 10, 0); };
+
+  SetBrushSolid(canvas, pcWhite);
+  circle();  // outlined with the caller's pen
+  SetBrushSolid(canvas, pcBlack);
+  switch (cover) {
+    case 1: rect(8, 0, 12, 20); break;
+    case 2: upperRightQuarter(); break;
+    case 3:
+      upperRightQuarter();
+      rect(9, 0, 11, 20);
+      break;
+    case 4: rightHalf(); break;
+    case 5:
+      rightHalf();
+      rect(0, 9, 10, 11);
+      break;
+    case 6: pie(0, 10, 10, 0); break;  // all but the upper-left quarter
+    case 7:
+      circle();
+      SetBrushSolid(canvas, pcWhite);
+      rect(7, 0, 12, 20);
+      break;
+    case 8: circle(); break;
+    case 9:  // sky obscured
+      SetPenWidth(canvas, 2);
+      canvas.drawLine(P(4, 3), P(16, 15));
+      canvas.drawLine(P(3, 16), P(16, 3));
+      SetPenWidth(canvas, 1);
+      break;
+    case 10:  // missing: a filled cross
+      rect(8, 0, 11, 20);
+      rect(0, 8, 20, 11);
+      break;
+    default: break;  // 0 and unknown codes: the empty circle
+  }
+  canvas.setBrush(QBrush(savedBrush, Qt::SolidPattern));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Present weather
+
+void DrawPresentWeather(uint16_t ww, int x, int y, QPainter& canvas) {
+  const QColor savedBrush = canvas.brush().color();
+  canvas.setBrush(QBrush(savedBrush, Qt::SolidPattern));
+  const SymbolBox box(x, y);
+  SetPenWidth(canvas, 1);
+  Glyphs g(canvas, box);
+
+  if (ww == 5 || (ww >= 10 && ww <= 12)) {
+    g.Mist();
+  } else if (ww == 17) {
+    g.Thunderstorm();
+  } else if (ww >= 20 && ww <= 29 && ww != 24) {  // during the past hour
+    g.PastHourBracket();
+    switch (ww) {
+      case 20: g.Drizzle(); break;
+      case 21: case 23: g.Rain(); break;
+      case 22: g.Snow(); break;
+      case 25: case 26: case 27: g.Shower(); break;
+      case 28: g.Fog(); break;
+      case 29: g.Thunderstorm(); break;
+      default: break;
+    }
+  } else if (ww >= 40 && ww <= 49) {
+    g.Fog();
+  } else if (ww >= 50 && ww <= 59) {
+    g.Drizzle();
+  } else if (ww >= 60 && ww <= 69) {
+    g.Rain();
+  } else if (ww >= 70 && ww <= 78) {
+    g.Snow();
+  } else if (ww >= 79 && ww <= 86) {
+    g.Shower();
+  } else if (ww >= 87 && ww <= 90) {
+    g.Hail();
+    g.Shower();
+  } else if (ww == 91 || ww == 92 || ww == 95 || ww == 98) {
+    g.Thunderstorm();
+  } else if (ww == 93 || ww == 94 || ww == 96 || ww == 97 || ww == 99) {
+    g.Hail();
+    g.Thunderstorm();
+  }
+
+  SetPenWidth(canvas, 1);
+  canvas.setBrush(QBrush(savedBrush, Qt::SolidPattern));
+  SetPenColour(canvas, pcBlack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pressure tendency
+
+void DrawPressureTendency(uint16_t a, int x, int y, QPainter& canvas) {
+  const SymbolBox box(x, y);
+  SetPenWidth(canvas, 1);
+  PenTracer pen(canvas);
+  auto P = [&](int u, int v) { return box.Map(u, v); };
+  auto rising = [&] {
+    SetPenColour(canvas, pcBlue);
+    pen.MoveTo(P(5, 20));
+    pen.LineTo(P(15, 5));
+  };
+  auto falling = [&] {
+    SetPenColour(canvas, pcRed);
+    pen.MoveTo(P(5, 5));
+    pen.LineTo(P(15, 20));
+  };
+  switch (a) {
+    case 0: rising(); pen.LineTo(P(20, 10)); break;
+    case 1: rising(); pen.LineTo(P(20, 5)); break;
+    case 2: rising(); break;
+    case 3:
+      rising();
+      pen.MoveTo(P(0, 15));
+      pen.LineTo(P(5, 20));
+      break;
+    case 4:
+      SetPenColour(canvas, pcBlack);
+      pen.MoveTo(P(2, 10));
+      pen.LineTo(P(18, 10));
+      break;
+    case 5: falling(); pen.LineTo(P(20, 15)); break;
+    case 6: falling(); pen.LineTo(P(20, 20)); break;
+    case 7: falling(); break;
+    case 8:
+      falling();
+      pen.MoveTo(P(0, 10));
+      pen.LineTo(P(5, 5));
+      break;
+    default: break;
+  }
+  SetPenWidth(canvas, 1);
+  SetPenColour(canvas, pcBlack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotated frame
+
+double FrameAngle(double direction, int orientation) {
+  double phi = 450.0 - direction;
+  if (phi > 360) phi -= 360;
+  return -phi * kDegToRad * orientation;
+}
+
+QPoint RotatedPoint(int s, int t, int x, int y, double angle) {
+  const double c = std::cos(angle), sn = std::sin(angle);
+  return QPoint(x + int(Nearest(s * c + t * sn)), y - int(Nearest(-s * sn + t * c)));
+}
+
+QPoint RotatedPoint(int s, int t, int mode, PenTracer& canvas, int x, int y, double angle) {
+  const QPoint p = RotatedPoint(s, t, x, y, angle);
+  if (mode == 3) canvas.MoveTo(p);
+  else if (mode == 2) canvas.LineTo(p);
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wind barb
+
+int BarbSpeedColorIndex(int halfBarbs) {
+  static const int colours[] = {pcBlack, pcBlack, pcBlack, pcGreen, pcGreen, pcOlive,
+                                pcTeal,  pcBlue,  pcPurple, pcRed,  pcRed};
+  return colours[std::clamp(halfBarbs, 0, 10)];
+}
+
+void DrawWindBarb(int x, int y, QPainter& canvas, double direction, double speed, bool colourBySpeed,
+                  bool anchored, int orientation, int routePoints) {
+  // The sequence display shows its fields with barbs of double size and line width. The
+  // caller's width comes back at the end, so that repeated barbs do not grow ever wider.
+  int f = 1;
+  const double callerWidth = canvas.pen().widthF();
+  if (App().SequenceRunning && Config().Felddarstellung) {
+    f = 2;
+    SetPenWidth(canvas, callerWidth * 2);
+  }
+  int shaft = 25 * f;                // L
+  int feather = 8 * orientation * f;  // F, towards the feather side
+  int spacing = 4 * f;               // S
+  const double circleOffset = 10 * double(float(App().SymbolScale)) * f;  // R
+  if (MetricEnlarged(x, y)) {
+    const int k = MetricFactor(false, routePoints, orientation);
+    shaft *= k;
+    feather *= k;
+    spacing *= k;
+  }
+
+  if (direction > 0 && speed > 0.5) {
+    int m = int(Nearest(std::min(speed, kMaxBarbSpeed) / 5));  // half barbs
+    if (m == 0) m = 1;
+    const int mc = std::min(m, 10);
+
+    int s0 = 0, t0 = 0;
+    if (!anchored) {
+      s0 = -(shaft / 2);
+      t0 = -int(Nearest(circleOffset)) * orientation;
+    }
+    PenTracer pen(canvas);
+    const double angle = FrameAngle(direction, orientation);
+    auto at = [&](int s, int t, int mode) { RotatedPoint(s, t, mode, pen, x, y, angle); };
+
+    at(s0, t0, 3);
+    SetPenColour(canvas, colourBySpeed ? BarbSpeedColorIndex(mc) : pcBlack);
+    int s = s0 + shaft;
+    at(s, t0, 2);
+    // Feathers from the outer end inward: pennants (50 kt), full barbs (10 kt), a half barb.
+    while (m > 0) {
+      at(s, t0, 3);
+      if (m == 1) {
+        if (mc == 1) {  // a lone half barb is set in from the tip
+          s -= spacing;
+          at(s, t0, 3);
+        }
+        at(s + spacing / 2, t0 - feather + feather / 2, 2);
+        m -= 1;
+      } else if (m <= 9) {
+        at(s + spacing, t0 - feather, 2);
+        s -= spacing;
+        m -= 2;
+      } else {
+        at(s, t0 - feather, 2);
+        at(s - 1, t0 - orientation, 2);
+        at(s + 1 - spacing, t0 - orientation, 2);
+        at(s, t0 - feather, 2);
+        s -= spacing;
+        at(s, t0, 2);
+        m -= 10;
+        s -= m >= 10 ? 1 : spacing;  // pennants follow each other closely
+      }
+    }
+    SetPenColour(canvas, pcBlack);
+  }
+  if (f == 2) SetPenWidth(canvas, callerWidth);
+}
+
+void DrawWindBarbBold(int x, int y, QPainter& canvas, double direction, double speed, bool colourBySpeed,
+                      bool anchored, int orientation, int routePoints) {
+  SetPenWidth(canvas, MetricEnlarged(x, y) ? 50 : 1);
+  canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  DrawWindBarb(x, y, canvas, direction, speed, colourBySpeed, anchored, orientation, routePoints);
+  DrawWindBarb(x + 1, y, canvas, direction, speed, colourBySpeed, anchored, orientation, routePoints);
+  SetPenWidth(canvas, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direction arrow
+
+void DrawDirectionArrow(int x, int y, QPainter& canvas, double direction, double magnitude, double secondary,
+                        bool anchored, int labelMode, int routePoints) {
+  const bool tenths = labelMode == 2;
+  const int orientation = tenths ? 1 : labelMode;
+  int shaft = 25, head = 6, halfWidth = 3;
+  const double circleOffset = 10 * double(float(App().SymbolScale));
+  const bool metric = MetricEnlarged(x, y);
+  if (metric) {
+    const int k = MetricFactor(true, routePoints, orientation);
+    shaft *= k;
+    head *= k;
+    halfWidth *= k;
+  }
+  if (!(direction > 0 && magnitude > 0.5)) return;
+
+  int s0 = 0, t0 = 0;
+  if (!anchored) {
+    s0 = shaft / 2;
+    t0 = -int(Nearest(circleOffset)) * orientation;
+  }
+  PenTracer pen(canvas);
+  const double angle = FrameAngle(direction, orientation);
+  auto at = [&](int s, int t, int mode) { return RotatedPoint(s, t, mode, pen, x, y, angle); };
+
+  at(s0, t0, 3);
+  const int s1 = s0 - shaft;  // the tip, away from the direction given
+  SetPenColour(canvas, pcBlack);
+  at(s1, t0, 2);
+  at(s1, t0, 3);
+  at(s1 + head, t0 + halfWidth, 2);
+  at(s1 + head, t0 - halfWidth, 3);
+  at(s1, t0, 2);
+
+  if (!metric) {  // the printouts write their numbers in table columns instead
+    const QString text = tenths ? FloatStr(magnitude * 0.1, 3, 1) : WaveHeightText(int(Nearest(magnitude)));
+    const QFontMetrics fm = canvas.fontMetrics();
+    TextOut(canvas, RotatedPoint(fm.horizontalAdvance(text) / 3, 0, x, y, angle), text, pcRed);
+    SetPenColour(canvas, pcBlack);
+    const int h = std::abs(fm.height()) / 2;
+    const QPoint p = at(s1, t0 + h, 3);
+    if (secondary > 0) TextOut(canvas, p + QPoint(4, 4), QString::number(Nearest(secondary)), pcBlue);
+  }
+  SetPenColour(canvas, pcBlack);
+}
+
+void DrawDirectionArrowBold(int x, int y, QPainter& canvas, double direction, double magnitude,
+                            double secondary, bool anchored, int labelMode, int routePoints) {
+  canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (MetricEnlarged(x, y)) SetPenWidth(canvas, 50);
+  DrawDirectionArrow(x, y, canvas, direction, magnitude, secondary, anchored, labelMode, routePoints);
+  DrawDirectionArrow(x + 1, y, canvas, direction, magnitude, secondary, anchored, labelMode, routePoints);
+  SetPenWidth(canvas, 1);
+}
