@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "chart/map_view.h"
+#include "data/projection.h"
+#include "support/recording_paint_device.h"
+
+namespace {
+void SetView(double south, double north, double west, double east) {
+  ViewSouth() = south;
+  ViewNorth() = north;
+  ViewWest() = west;
+  ViewEast() = east;
+}
+void SetFull(double south, double north, double west, double east) {
+  Map().FullSouth = south;
+  Map().FullNorth = north;
+  Map().FullWest = west;
+  Map().FullEast = east;
+}
+QStringList GridTexts(int code) {
+  RecordingPaintDevice dev;
+  {
+    QPainter p(&dev);
+    DrawGrid(code, p);
+  }
+  return dev.Texts();
+}
+}  // namespace
+
+class MapViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetConfig();
+    ResetMapView();
+    Map().Width = 1000;
+    Map().Height = 600;
+  }
+};
+
+TEST_F(MapViewTest, FitKeepsTheViewInsideThePaintArea) {
+  SetView(47.5, 65, -15, 30.5);
+  FitCurrentView();
+  EXPECT_GT(Map().FitRatio, 0);
+  EXPECT_GE(LonToX(-15), 10);
+  EXPECT_LE(LonToX(30.5), 1000 - 30);
+  EXPECT_LE(LatToY(47.5), 600);
+  EXPECT_GE(LatToY(65), -1);
+  // One of the two extents fills its side.
+  EXPECT_TRUE(std::abs(LonToX(30.5) - LonToX(-15) - 960) <= 1 || std::abs(LatToY(47.5) - LatToY(65) - 600) <= 1);
+  // Pixels and positions round-trip.
+  EXPECT_NEAR(XToLon(LonToX(8.25)), 8.25, 0.05);
+  EXPECT_NEAR(YToLat(LatToY(54.1)), 54.1, 0.05);
+}
+
+TEST_F(MapViewTest, GridLabelsFollowTheStep) {
+  SetView(47.5, 65, -15, 30.5);
+  FitCurrentView();
+  const QString deg = QString(QChar(0xB0));
+  QStringList t = GridTexts(50);
+  // Latitude labels at the left and right edge: 50, 55, 60, 65; no half degrees.
+  EXPECT_EQ(t.count("50" + deg), 2);
+  EXPECT_EQ(t.count("55" + deg), 2);
+  EXPECT_EQ(t.count("65" + deg), 2);
+  EXPECT_EQ(t.count("48" + deg), 0);
+  // Longitude labels at the bottom and top: -15, -10, -5, 0, 5, ..., 30.
+  EXPECT_EQ(t.count("-15" + deg), 2);
+  EXPECT_EQ(t.count(" 0" + deg), 2);
+  EXPECT_EQ(t.count("30" + deg), 2);
+  t = GridTexts(5);
+  EXPECT_EQ(t.count("48" + deg), 2);
+  EXPECT_EQ(t.count("-14" + deg), 2) << t.join("|").toStdString();
+  for (const QString& s : t) EXPECT_FALSE(s.contains('.')) << s;
+}
+
+TEST_F(MapViewTest, GridMarksAndLines) {
+  SetView(50, 52, 2, 4.5);
+  FitCurrentView();
+  RecordingPaintDevice dev;
+  {
+    QPainter p(&dev);
+    DrawGrid(10, p);  // 1 degree: marks at 50/51 x 2/3/4
+  }
+  EXPECT_EQ(dev.Ops(RecordedOp::Line).size(), 2 * 6);
+  dev.Clear();
+  {
+    QPainter p(&dev);
+    DrawGrid(110, p);
+  }
+  EXPECT_EQ(dev.Ops(RecordedOp::Line).size(), 4 * 6);
+}
+
+TEST_F(MapViewTest, ZoomInAnyDirectionAndBackToTheFullPicture) {
+  SetFull(47.5, 65, -15, 30.5);
+  SetView(47.5, 65, -15, 30.5);
+  FitCurrentView();
+  const QPoint a(LonToX(0), LatToY(58)), b(LonToX(10), LatToY(52));
+  ASSERT_TRUE(ZoomToRect(b, a));  // dragged from bottom right to top left
+  const double w1 = ViewWest(), e1 = ViewEast(), s1 = ViewSouth(), n1 = ViewNorth();
+  EXPECT_NEAR(w1, 0, 0.1);
+  EXPECT_NEAR(e1, 10, 0.1);
+  EXPECT_NEAR(s1, 52, 0.1);
+  EXPECT_NEAR(n1, 58, 0.1);
+  EXPECT_GT(Map().ZoomFactor, 1);
+  // The same rectangle the other way round gives the same view.
+  SetView(47.5, 65, -15, 30.5);
+  FitCurrentView();
+  ASSERT_TRUE(ZoomToRect(a, b));
+  EXPECT_DOUBLE_EQ(ViewWest(), w1);
+  EXPECT_DOUBLE_EQ(ViewNorth(), n1);
+  // Zoom again, then out: exactly the full picture.
+  FitCurrentView();
+  ASSERT_TRUE(ZoomToRect(QPoint(LonToX(2), LatToY(56)), QPoint(LonToX(6), LatToY(53))));
+  ZoomOut();
+  EXPECT_EQ(ViewSouth(), 47.5);
+  EXPECT_EQ(ViewNorth(), 65);
+  EXPECT_EQ(ViewWest(), -15);
+  EXPECT_EQ(ViewEast(), 30.5);
+  EXPECT_EQ(Map().ZoomFactor, 1);
+  // A rectangle too small for a usable view changes nothing.
+  EXPECT_FALSE(ZoomToRect(QPoint(100, 100), QPoint(100, 300)));
+  EXPECT_FALSE(ZoomToRect(QPoint(100, 100), QPoint(103, 104)));
+  EXPECT_EQ(ViewWest(), -15);
+}
