@@ -1,0 +1,223 @@
+#include "data/coastline.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QPolygon>
+
+#include "app/app_state.h"
+#include "app/rounding.h"
+#include "app/settings.h"
+#include "app/translation.h"
+#include "data/coastline_builder.h"
+#include "data/geography.h"
+#include "data/projection.h"
+#include "data/real48.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kRecordSize = 18;
+
+// Name part of a base (the directory may contain anything, e.g. a user called "nordmann").
+QString BaseFileName(const QString& base) { return QFileInfo(base).fileName(); }
+
+bool ParseIndexLine(const QByteArray& raw, int& count, int& lat, int& lon, bool& blank) {
+  const QList<QByteArray> f = raw.simplified().split(' ');
+  blank = f.size() == 1 && f[0].isEmpty();
+  if (blank || f.size() < 3) return false;
+  bool ok1 = false, ok2 = false, ok3 = false;
+  count = f[0].toInt(&ok1);
+  lat = f[1].toInt(&ok2);
+  lon = f[2].toInt(&ok3);
+  return ok1 && ok2 && ok3;
+}
+
+struct CacheEntry {
+  std::shared_ptr<const CoastlineData> data;
+  QString blkPath, anzPath;
+  QDateTime blkTime, anzTime;
+  qint64 blkSize = -1, anzSize = -1;
+};
+
+QMutex g_cacheMutex;
+QHash<QString, CacheEntry> g_cache;
+
+}  // namespace
+
+QString CoastlineFile(const QString& base, const QString& extension) {
+  const QFileInfo info(base);
+  return platform::FindFileNoCase(info.path(), info.fileName() + extension);
+}
+
+std::shared_ptr<const CoastlineData> CoastlineData::Load(const QString& base, QString* problem) {
+  const QString anzPath = CoastlineFile(base, QStringLiteral(".anz"));
+  const QString blkPath = CoastlineFile(base, QStringLiteral(".blk"));
+  QFile anz(anzPath), blk(blkPath);
+  if (anzPath.isEmpty() || !anz.open(QIODevice::ReadOnly)) {
+    if (problem) *problem = base + ".anz: cannot be opened";
+    return nullptr;
+  }
+  if (blkPath.isEmpty() || !blk.open(QIODevice::ReadOnly)) {
+    if (problem) *problem = base + ".blk: cannot be opened";
+    return nullptr;
+  }
+  auto data = std::make_shared<CoastlineData>();
+  data->base_ = base;
+  const QString name = BaseFileName(base);
+  data->sorted_ = !name.contains(QLatin1String("mean"), Qt::CaseInsensitive) &&
+                  !name.contains(QLatin1String("nord"), Qt::CaseInsensitive);
+
+  const QByteArray bytes = blk.readAll();
+  const qint64 count = bytes.size() / kRecordSize;
+  data->points_.resize(size_t(count));
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  for (qint64 i = 0; i < count; ++i, p += kRecordSize)
+    data->points_[size_t(i)] = {Real48ToDouble(p), Real48ToDouble(p + 6), Real48ToDouble(p + 12)};
+
+  qint64 next = 0;
+  const QList<QByteArray> lines = anz.readAll().split('\n');
+  for (const QByteArray& raw : lines) {
+    int n = 0, lat = 0, lon = 0;
+    bool blank = false;
+    if (!ParseIndexLine(raw, n, lat, lon, blank)) {
+      if (blank) continue;
+      data->damaged_ = true;
+      break;
+    }
+    // A segment never holds more points than the drawing's buffer; a larger count (or one
+    // that runs past the point file) means the index is damaged from here on.
+    if (n < 0 || n > kMaxCoastSegmentPoints || next + n > count) {
+      data->damaged_ = true;
+      break;
+    }
+    data->index_.push_back({n, lat, lon, next});
+    next += n;
+  }
+  if (problem && data->damaged_) *problem = base + ".anz: damaged index, read up to segment " +
+                                             QString::number(data->index_.size());
+  return data;
+}
+
+std::shared_ptr<const CoastlineData> CachedCoastline(const QString& base) {
+  const QString anzPath = CoastlineFile(base, QStringLiteral(".anz"));
+  const QString blkPath = CoastlineFile(base, QStringLiteral(".blk"));
+  if (anzPath.isEmpty() || blkPath.isEmpty()) return nullptr;
+  const QFileInfo anz(anzPath), blk(blkPath);
+  QMutexLocker lock(&g_cacheMutex);
+  CacheEntry& e = g_cache[base];
+  if (e.data && e.anzPath == anzPath && e.blkPath == blkPath && e.anzSize == anz.size() &&
+      e.blkSize == blk.size() && e.anzTime == anz.lastModified() && e.blkTime == blk.lastModified())
+    return e.data;
+  e = CacheEntry();
+  e.data = CoastlineData::Load(base);
+  if (!e.data) {
+    g_cache.remove(base);
+    return nullptr;
+  }
+  e.anzPath = anzPath;
+  e.blkPath = blkPath;
+  e.anzSize = anz.size();
+  e.blkSize = blk.size();
+  e.anzTime = anz.lastModified();
+  e.blkTime = blk.lastModified();
+  return e.data;
+}
+
+void ClearCoastlineCache() {
+  QMutexLocker lock(&g_cacheMutex);
+  g_cache.clear();
+}
+
+QString ChooseCoastlineBase() {
+  AppState& app = App();
+  const QString dir = platform::WithSlash(app.ProgramDir);
+  auto has = [&](const QString& name) { return !platform::FindFileNoCase(dir, name + ".blk").isEmpty(); };
+  if (InEdition(TEdition::Kamber)) {
+    app.RegionLetter = QStringLiteral("n");
+    // The extra map is a file of the program directory, named without a path.
+    const QString extra = Config().Karte.trimmed();
+    if (!extra.isEmpty() && !extra.contains('/') && !extra.contains('\\') && extra != QLatin1String("..") &&
+        has(extra))
+      return dir + extra;
+    const QString login = Config().LoginName;
+    const QChar c = login.size() >= 2 ? login.at(login.size() - 2).toLower() : QChar();
+    if (c == QLatin1Char('n')) return dir + "mapnord";
+    if (c == QLatin1Char('m')) return dir + "mapmean";
+    return dir + "seeall";
+  }
+  const bool south = app.RegionLetter == QLatin1String("s");
+  const QString normal = south ? QStringLiteral("seemed") : QStringLiteral("seemap");
+  const QString detailed = south ? QStringLiteral("mapmed") : QStringLiteral("mapono");
+  const QString first = Config().Map ? detailed : normal;
+  const QString second = Config().Map ? normal : detailed;
+  return dir + (has(first) ? first : second);
+}
+
+bool ReadCoastlineExtent(const QString& base) {
+  const QString path = CoastlineFile(base, QStringLiteral(".anz"));
+  QFile f(path);
+  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    platform::ShowPlainMessage(GetUserString(QStringLiteral("TMainform"), QStringLiteral("STR11")) + " (" + base +
+                               ")");
+    return false;
+  }
+  MapFileExtent extent;
+  bool first = true;
+  while (!f.atEnd()) {
+    int count = 0, lat = 0, lon = 0;
+    bool blank = false;
+    if (!ParseIndexLine(f.readLine(), count, lat, lon, blank)) {
+      if (blank) continue;
+      break;
+    }
+    if (first) {
+      extent = {double(lat), double(lat), double(lon), double(lon)};
+      first = false;
+      continue;
+    }
+    extent.South = std::min(extent.South, double(lat));
+    extent.North = std::max(extent.North, double(lat));
+    extent.West = std::min(extent.West, double(lon));
+    extent.East = std::max(extent.East, double(lon));
+  }
+  if (first) return true;  // an empty index leaves the extent as it was
+  if (BaseFileName(base).contains(QLatin1String("mapono"), Qt::CaseInsensitive)) extent.West *= 1.5;
+  Geography().MapExtent = extent;
+  return true;
+}
+
+void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY) {
+  const ProjectionState& view = Projection();
+  const int s = static_cast<int>(std::trunc(view.ViewSouth));
+  const int n = static_cast<int>(std::trunc(view.ViewNorth + 1));
+  const int e = static_cast<int>(std::trunc(view.ViewEast + 1));
+  int w = static_cast<int>(std::trunc(view.ViewWest));
+  if (w <= 0) w -= 1;
+  QPolygon run;
+  auto flush = [&] {
+    if (run.size() >= 2) canvas.drawPolyline(run);
+    run.clear();
+  };
+  for (const CoastIndexLine& line : data.Index()) {
+    if (line.Lat < s || line.Lon > e || line.Lon < w) continue;
+    if (line.Lat > n && data.SortedByLatitude()) break;
+    const CoastRecord* p = data.PointsOf(line);
+    for (int i = 0; i < line.Count; ++i, ++p) {
+      if (p->Lat > view.ViewSouth && p->Lat < view.ViewNorth && p->Lon > view.ViewWest && p->Lon < view.ViewEast) {
+        run << QPoint(int(Nearest(LonToUnits(p->Lon) + offsetX)), int(Nearest(offsetY - MeridionalToUnits(p->Meridional))));
+      } else {
+        flush();
+      }
+    }
+    flush();
+  }
+}
+
+void DrawCoastline(const QString& base, QPainter& canvas, double offsetX, double offsetY) {
+  if (const auto data = CachedCoastline(base)) DrawCoastlineData(*data, canvas, offsetX, offsetY);
+}

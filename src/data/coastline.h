@@ -1,0 +1,71 @@
+#pragma once
+// The coastline files: base + ".blk" (18-byte points: longitude, latitude and meridional parts
+// as six-byte reals) and base + ".anz" (one line "count lat lon" per segment), the choice of
+// the file by edition, region and setting, and the drawing of the coastline.
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+struct CoastIndexLine {
+  int Count = 0;
+  int Lat = 0;  // latitude cell, whole degrees
+  int Lon = 0;  // longitude cell
+  qint64 First = 0;  // number of the segment's first point in the point file
+};
+
+struct CoastRecord {
+  double Lon = 0;
+  double Lat = 0;
+  double Meridional = 0;  // meridional parts of Lat, minutes of arc
+};
+
+// One coastline file held in memory, read once: the map draws it on every repaint.
+class CoastlineData {
+ public:
+  // Reads both files. Returns nullptr (with `problem` set) when either cannot be opened.
+  // An index that stops making sense (a line that is not three numbers, a count outside
+  // 1..220, a segment beyond the end of the point file) ends the index there: the segments
+  // before it are kept and Damaged() tells.
+  static std::shared_ptr<const CoastlineData> Load(const QString& base, QString* problem = nullptr);
+
+  const QString& Base() const { return base_; }
+  const std::vector<CoastIndexLine>& Index() const { return index_; }
+  const CoastRecord* PointsOf(const CoastIndexLine& line) const { return points_.data() + line.First; }
+  qint64 PointCount() const { return qint64(points_.size()); }
+  bool Damaged() const { return damaged_; }
+  // Index sorted by latitude: drawing may stop at the first cell north of the view. Maps
+  // whose name contains "mean" or "nord" are not sorted.
+  bool SortedByLatitude() const { return sorted_; }
+
+ private:
+  QString base_;
+  std::vector<CoastIndexLine> index_;
+  std::vector<CoastRecord> points_;
+  bool damaged_ = false;
+  bool sorted_ = true;
+};
+
+// The data of `base`, read on first use and kept; read again when a file changed on disk.
+// nullptr when either file cannot be opened.
+std::shared_ptr<const CoastlineData> CachedCoastline(const QString& base);
+void ClearCoastlineCache();
+
+// base + ".blk"/".anz" resolved against the files on disk, ignoring letter case (empty when
+// there is no such file).
+QString CoastlineFile(const QString& base, const QString& extension);
+
+// The coastline base (full path without extension) for the edition, region and setting.
+// Edition Kamber also sets the region letter to "n".
+QString ChooseCoastlineBase();
+
+// Reads the index of `base` into the map file extent (Geography().MapExtent). When the index
+// cannot be opened, tells the user and keeps the former extent; returns false then.
+bool ReadCoastlineExtent(const QString& base);
+
+// Draws the coastline of `data` inside the projection's view (Projection()), with the pen set
+// by the caller: x = LonToUnits(lon) + offsetX, y = offsetY - MeridionalToUnits(m).
+void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY);
+// The same for a base name; draws nothing when a file is missing.
+void DrawCoastline(const QString& base, QPainter& canvas, double offsetX, double offsetY);
