@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/translation.h"
+#include "chart/map_view.h"
+#include "chart/station_plots.h"
+#include "data/data_state.h"
+#include "support/recording_paint_device.h"
+#include "support/test_env.h"
+
+namespace {
+TobsRecord& AddStation(TobsList& list, const QString& id, const QString& name, double lat, double lon) {
+  TobsRecord& r = list.AddNew();
+  r.Id = id;
+  r.Name = name;
+  r.Lat = lat;
+  r.Lon = lon;
+  return r;
+}
+}  // namespace
+
+class StationPlotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAppState();
+    App().PlotColors = BuiltInPlotColors();
+    App().SymbolScale = 0.55 * 1.6;  // unit u = 9
+    ResetConfig();
+    ResetDataState();
+    ResetMapView();
+    ResetPlotState();
+    Map().Width = 1000;
+    Map().Height = 600;
+    ViewSouth() = 50;
+    ViewNorth() = 59;
+    ViewWest() = 0;
+    ViewEast() = 9;
+    FitCurrentView();
+    SetActiveLanguage(Language::English);
+  }
+  void TearDown() override { SetActiveLanguage(Language::German); }
+};
+
+TEST_F(StationPlotsTest, DensityKeepsTheRuleCountPerCell) {
+  // 15 stations in one cell, 3 in another, one within half a cell of the west edge.
+  TobsList& list = Data().ObservationList;
+  for (int i = 0; i < 15; ++i) AddStation(list, "X", "A", 54.5 + i * 0.01, 4.5 + i * 0.01);
+  for (int i = 0; i < 3; ++i) AddStation(list, "X", "B", 51.2, 1.2 + i * 0.05);
+  AddStation(list, "X", "C", 54.0, 0.3);
+  Data().ObsCount = list.Count();
+  std::mt19937 random(7);
+  const std::pair<int, size_t> cases[] = {{10, 18}, {1, 2 + 1}, {5, 8 + 2}};
+  for (auto [density, want] : cases) {
+    const std::vector<int> kept = SelectStationsFrom(list, list.Count(), density, random);
+    EXPECT_EQ(kept.size(), want) << density;
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.begin() + std::min<size_t>(kept.size(), 2)));
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), 18), 0);  // too close to the west edge
+  }
+  // A cell holds at most 20 places.
+  for (int i = 0; i < 10; ++i) AddStation(list, "X", "A", 54.5, 4.6);
+  EXPECT_EQ(SelectStationsFrom(list, list.Count(), 10, random).size(), 20u + 3);
+  // The thinning is random: two choices at density 5 differ sooner or later.
+  std::set<std::vector<int>> seen;
+  for (int k = 0; k < 20; ++k) seen.insert(SelectStationsFrom(list, list.Count(), 5, random));
+  EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(StationPlotsTest, DensityButtons) {
+  TobsList& list = Data().ObservationList;
+  for (int i = 0; i < 40; ++i) AddStation(list, "X", "A", 50.3 + (i % 8) * 1.05, 0.4 + (i / 8) * 1.6);
+  Data().ObsCount = list.Count();
+  Config().Dichte = 10;
+  SelectStations();
+  const size_t all = Plots().PlotList.size();
+  DensityMinus(true);
+  EXPECT_EQ(Config().Dichte, 1);
+  DensityPlus(false);
+  EXPECT_EQ(Config().Dichte, 2);
+  DensityPlus(true);
+  EXPECT_EQ(Config().Dichte, 10);
+  EXPECT_EQ(Plots().PlotList.size(), all);
+  DensityPlus(false);
+  EXPECT_EQ(Config().Dichte, 10);
+}
+
+TEST_F(StationPlotsTest, StationModelLayout) {
+  TobsRecord& r = AddStation(Data().ObservationList, "06447", "Uccle", 54, 4);
+  ResetObsRecord(r);
+  r.Pressure[1] = 1009.6;
+  r.AirTemp[1] = -0.4;
+  r.CloudTotal[1] = 4;
+  r.WindDir[1] = 270;
+  r.WindSpeed[1] = 15;
+  r.PresentWeather[1] = 61;
+  RecordingPaintDevice dev;
+  {
+    QPainter p(&dev);
+    DrawStationElements(p, r, 1, "NFTPw", 500, 300);
+  }
+  const int u = 9;
+  bool pressure = false, temp = false;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+    if (op.text == "10") {
+      pressure = true;
+      EXPECT_EQ(op.TopLeft().toPoint(), QPoint(500 + 2 * u, 300 - 2 * u - u / 2));
+      EXPECT_EQ(op.PenColor(), QColor(0x800080));
+    }
+    if (op.text == "0") {
+      temp = true;
+      EXPECT_EQ(op.TopLeft().toPoint(), QPoint(500 - 3 * u, 300 - 2 * u - u / 2));
+      EXPECT_EQ(op.PenColor(), QColor(Qt::red));  // Nearest(-0.4) is 0: not negative
+    }
+  }
+  EXPECT_TRUE(pressure) << dev.Dump();
+  EXPECT_TRUE(temp) << dev.Dump();
+  EXPECT_FALSE(dev.Ops(RecordedOp::Line).isEmpty());  // the barb
+}
+
+TEST_F(StationPlotsTest, GustsAndMissingValues) {
+  TobsRecord& r = AddStation(Data().ObservationList, "X", "A", 54, 4);
+  ResetObsRecord(r);
+  r.Gust[1] = 0;
+  r.WindSpeed[1] = -99;
+  struct Case { const char* code; int unit; QStringList texts; };
+  const Case cases[] = {{"B", 0, {"0"}}, {"M", 0, {}}, {"M", 1, {}}, {"B", 1, {"0"}}};
+  for (const Case& c : cases) {
+    Config().FFUnit = c.unit;
+    RecordingPaintDevice dev;
+    {
+      QPainter p(&dev);
+      DrawStationElements(p, r, 1, c.code, 100, 100);
+    }
+    EXPECT_EQ(dev.Texts(), c.texts) << c.code << c.unit;
+  }
+  r.Gust[1] = -99;
+  Config().FFUnit = 0;
+  RecordingPaintDevice dev;
+  {
+    QPainter p(&dev);
+    DrawStationElements(p, r, 1, "B", 100, 100);
+  }
+  EXPECT_TRUE(dev.Texts().isEmpty());
+}
+
+TEST_F(StationPlotsTest, DataBoxOfLandAndSeaStations) {
+  TobsRecord& land = AddStation(Data().ObservationList, "10147", "Hamburg", 53.6, 10);
+  TobsRecord& sea = AddStation(Data().ObservationList, "DBBH", "Ship", 54, 4);
+  for (TobsRecord* r : {&land, &sea}) {
+    ResetObsRecord(*r);
+    r->WindDir[1] = 225;
+    r->WindSpeed[1] = 20;
+    r->Gust[1] = 34;
+    r->CloudTotal[1] = 8;
+    r->PresentWeather[1] = 61;
+    r->AirTemp[1] = 7.6;
+    r->WaterTemp[1] = 9.2;
+    r->Pressure[1] = 1003.4;
+    r->TotalWaveHeight[1] = 23;
+  }
+  const QStringList landLines = DataBoxLines(land, 1);
+  EXPECT_EQ(landLines, (QStringList{"Wind: SW kt: 20", "Gusts: 8", "Overcast  Rain", QString::fromUtf8("Air: 8 °C"),
+                                    "Air pressure 1003 hpa"}));
+  const QStringList seaLines = DataBoxLines(sea, 1);
+  EXPECT_TRUE(seaLines.contains(QString::fromUtf8("Sea surf. 9 °C")));
+  EXPECT_TRUE(seaLines.contains("Waves 2.5 m"));
+  Config().FFUnit = 2;
+  EXPECT_EQ(DataBoxLines(land, 1).first(), "Wind: SW Bft: 5-6");
+  EXPECT_EQ(WeatherWord(25), "after Shower");
+  EXPECT_EQ(CloudWord(9), "Sky obscured");
+  EXPECT_EQ(CloudWord(10), "");
+}
+
+TEST_F(StationPlotsTest, SelectionAndSearch) {
+  TempDir dir;
+  App().ProgramDir = dir.path();
+  TobsList& list = Data().ForecastList;
+  for (int i = 0; i < 45; ++i) AddStation(list, "P", QString("Point %1").arg(i), 54, 4);
+  App().ForecastMode = true;
+  for (int i = 0; i < 45; ++i) ToggleSelection(i, true);
+  EXPECT_EQ(Plots().Selection.size(), size_t(kMaxSelection));
+  EXPECT_TRUE(ToggleSelection(3, true));  // removal
+  EXPECT_FALSE(ToggleSelection(4, false));
+  EXPECT_EQ(Plots().SelectionNames.size(), kMaxSelection - 1);
+  EXPECT_EQ(SearchStation("Poi"), -1);  // three characters mark nothing
+  EXPECT_EQ(SearchStation("nt 12"), 12);
+  EXPECT_EQ(SearchStation("nothing here"), -1);
+  ASSERT_TRUE(SaveSelection());
+  EXPECT_TRUE(Plots().Selection.empty());
+  EXPECT_TRUE(QFile::exists(dir.file("Auswahl.txt")));
+  EXPECT_TRUE(LoadSelection());
+  EXPECT_EQ(Plots().Selection.size(), size_t(kMaxSelection - 1));
+  Plots().Selection.clear();
+  Plots().SelectionNames.clear();
+  SaveSelection();  // empty: the file goes
+  EXPECT_FALSE(QFile::exists(dir.file("Auswahl.txt")));
+}
+
+TEST_F(StationPlotsTest, ElementStepsWrapAndPanelTexts) {
+  EXPECT_EQ(ChooseElement(ElementGroup::Met, -1), "T");
+  EXPECT_EQ(ChooseElement(ElementGroup::Met, 7), "NFTPw");
+  EXPECT_EQ(ChooseElement(ElementGroup::See, 2), "A");
+  Config().FFUnit = 1;
+  EXPECT_EQ(ElementPanelText("NFTPw"), QString::fromUtf8("Pressure, temp. and wind[hpa][°C][m/s]"));
+  EXPECT_EQ(ElementPanelText("B"), "Gusts [m/s]");
+  EXPECT_EQ(ElementPanelText("N"), "Cloud coverage in 1/8");
+  EXPECT_EQ(ElementPanelText("F"), "Wind [kt]");
+}
