@@ -19,10 +19,14 @@
 #include "app/startup.h"
 #include "app/translation.h"
 #include "app/translation_ui.h"
+#include "app/view_data.h"
+#include "chart/map_window.h"
+#include "data/geography.h"
+#include "data/ports.h"
+#include "data/sea_areas.h"
 #include "platform/platform.h"
 
 namespace {
-std::function<bool(int)> g_mapOpener;
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kRed(0xFF, 0x00, 0x00);
 }  // namespace
@@ -41,8 +45,6 @@ void TMenuLabel::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) Q_EMIT clicked();
   else if (e->button() == Qt::RightButton) Q_EMIT rightClicked(e->globalPosition().toPoint());
 }
-
-void TMainform::SetMapOpener(std::function<bool(int)> opener) { g_mapOpener = std::move(opener); }
 
 TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   setObjectName("TMainform");
@@ -138,6 +140,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
 
   // Entries whose windows are not part of the program yet stay disabled.
   for (int n : {3, 6, 7, 10, 12, 13}) menuLabels_[n - 1]->setEnabled(false);
+  // 11. Help requests go to the desktop's viewer with the application's help file (F1).
   SpeedButton1->setEnabled(false);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1->stop(); });
 }
@@ -289,11 +292,37 @@ void TMainform::Clicked(int n) {
     case 8:
     case 11:
     case 12:
-      if (g_mapOpener) g_mapOpener(n);
+      OpenMap(n);
       if (n != 12) latched_ = false;
       break;
     default:
       latched_ = false;
+      break;
+  }
+}
+
+void TMainform::OpenMap(int entry) {
+  AppState& app = App();
+  if (entry == 8) {
+    // Vantis needs the forecast area for the observation map.
+    if (app.Edition == TEdition::Vantis) {
+      app.ForecastMode = true;
+      if (LoadViewData() == ViewLoad::CoastlineMissing) return QCoreApplication::exit(1);
+    }
+    app.ForecastMode = false;
+  } else {
+    app.ForecastMode = true;
+    app.OutlookMode = false;
+    app.RoutePlanning = entry == 12;
+  }
+  switch (LoadViewData()) {
+    case ViewLoad::Loaded:
+      if (TFKarte* map = TFKarte::Instance()) map->ShowMap();
+      break;
+    case ViewLoad::CoastlineMissing:
+      QCoreApplication::exit(1);
+      break;
+    case ViewLoad::NotFound:
       break;
   }
 }
@@ -350,6 +379,13 @@ void TMainform::Activate() {
     MenuLabelAt(8)->setEnabled(!platform::ListMatching(App().DataDir, "????????.ao" + App().RegionLetter).isEmpty());
   else
     MenuLabelAt(8)->setEnabled(true);
+  // 5. The port list; without it the map offers no ports.
+  if (ReadPorts(StationList(), PortFileName())) Config().Staedte = false;
+  // 6. Parvol's sea areas and lanes.
+  if (App().Edition == TEdition::Parvol) {
+    ReadSeaAreaLines();
+    ReadShippingLanes();
+  }
 }
 
 void TMainform::resizeEvent(QResizeEvent* e) {

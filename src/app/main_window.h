@@ -45,11 +45,11 @@ class TMainform : public QWidget {
   QRect SubMenuRect() const { return subMenuRect_; }
   // Runs what becoming the active window runs (also called by tests).
   void Activate();
-  void ShowAbout();
+  Q_INVOKABLE void ShowAbout();
 
-  // Opening the map: observations, forecasts, or route planning. Installed by the map's code
-  // (a later part of the program); until then the entries stay disabled.
-  static void SetMapOpener(std::function<bool(int mode)> opener);
+  // Loads the data of a map entry (8 observations, 11 forecasts, 12 route planning) and shows
+  // the map window; the program ends with code 1 when the coastline is missing.
+  void OpenMap(int entry);
 
   QLabel* Aversion = nullptr;
   QLabel* Label15 = nullptr;

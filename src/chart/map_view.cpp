@@ -3,8 +3,15 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/rounding.h"
 #include "app/settings.h"
+#include "app/translation.h"
+#include "chart/station_plots.h"
+#include "data/coastline.h"
+#include "data/data_state.h"
+#include "data/geography.h"
+#include "data/geometry.h"
 #include "data/projection.h"
 
 namespace {
@@ -161,4 +168,149 @@ void ZoomOut() {
   ComputeZoomFactor();
   g_map.NeedsBackground = true;
   FitCurrentView();
+}
+
+PrepareResult PrepareMap() {
+  AppState& app = App();
+  Settings& s = Config();
+  const DataArea& area = Data().Area;
+  // 1. Region letter.
+  if (app.RegionLetter.isEmpty() || app.RegionLetter == "k") app.RegionLetter = "n";
+  if (area.North > 1) app.RegionLetter = (area.South < 44.0 || s.AreaNumber > 50) ? "s" : "n";
+  // 2. Coastline file and its extent.
+  g_map.CoastBase = ChooseCoastlineBase();
+  ReadCoastlineExtent(g_map.CoastBase);
+  const MapFileExtent& extent = Geography().MapExtent;
+  // 3. Full picture.
+  if (area.North >= 1) {
+    g_map.FullSouth = std::max(area.South, extent.South);
+    g_map.FullNorth = std::min(area.North, extent.North);
+    g_map.FullWest = std::max(area.West, extent.West);
+    g_map.FullEast = std::min(area.East, extent.East);
+  } else {
+    g_map.FullSouth = extent.South;
+    g_map.FullNorth = extent.North;
+    g_map.FullWest = extent.West;
+    g_map.FullEast = extent.East;
+  }
+  // 4. A view wider than the data area is not kept.
+  if (area.North > 1 && ViewEast() - ViewWest() > area.East - area.West) s.Last.clear();
+  // 5. Keep the view of the same region, else the full picture.
+  if (!(s.Last == app.RegionLetter && ViewNorth() + ViewSouth() != 0)) {
+    ViewSouth() = g_map.FullSouth;
+    ViewNorth() = g_map.FullNorth;
+    ViewWest() = g_map.FullWest;
+    ViewEast() = g_map.FullEast;
+  }
+  s.Last = app.RegionLetter;
+  ComputeZoomFactor();
+  // 6. Without the coastline there is no map.
+  if (CoastlineFile(g_map.CoastBase, ".blk").isEmpty()) {
+    ShowTranslatedMessage(GetUserString("TMainform", "STR11"), platform::MsgType::Warning, platform::mbCancel);
+    return PrepareResult::CoastlineMissing;
+  }
+  // 7.
+  g_map.NeedsBackground = true;
+  return PrepareResult::Ok;
+}
+
+void DrawMapBackground(QPainter& canvas) {
+  canvas.save();
+  canvas.fillRect(QRect(0, 0, g_map.Width, g_map.Height), Qt::white);
+  FitCurrentView();
+  canvas.setPen(QPen(QColor(PlotColor(0)), 1));
+  DrawGrid(Config().Grid == 0 ? 5 : Config().Grid, canvas);
+  const QRgb coast = QRgb(Config().FarbeKueste);
+  // The setting holds a Windows colour (R + 256 G + 65536 B).
+  const QColor coastColour(qBlue(coast), qGreen(coast), qRed(coast));
+  canvas.setPen(QPen(coastColour, std::max(1, Config().BreiteKueste)));
+  DrawCoastline(g_map.CoastBase, canvas, g_map.OffsetX, g_map.OffsetY);
+  canvas.restore();
+  g_map.NeedsBackground = false;
+}
+
+namespace {
+bool InsideView(double lat, double lon) {
+  return lat > ViewSouth() && lat < ViewNorth() && lon > ViewWest() && lon < ViewEast();
+}
+const QColor kInfoColour(0xFF, 0xFF, 0xE1);
+
+void DrawPorts(QPainter& canvas) {
+  const QFontMetrics fm(canvas.font());
+  for (const TStadt& port : StationList()) {
+    if (!InsideView(port.Lat, port.Lon)) continue;
+    const int x = LonToX(port.Lon), y = LatToY(port.Lat);
+    DrawMarker(canvas, x, y, 99, QColor(PlotColor(pcRed)));
+    if (!port.Capital) continue;
+    const QRect box(x, y, fm.horizontalAdvance(port.Name), fm.height());
+    canvas.fillRect(box, kInfoColour);
+    canvas.setPen(QPen(QColor(PlotColor(0)), 1));
+    canvas.drawText(x, y + fm.ascent(), port.Name);
+  }
+}
+
+void DrawShippingLanes(QPainter& canvas) {
+  const QColor fuchsia(0xFF, 0x00, 0xFF);
+  canvas.setPen(QPen(fuchsia, 1));
+  for (const ShippingLane& lane : Geography().ShippingLanes) {
+    QPolygon drawn;
+    for (const GeoPoint& p : lane.Points)
+      if (InsideView(p.Lat, p.Lon)) drawn << QPoint(LonToX(p.Lon), LatToY(p.Lat));
+    if (drawn.size() > 1) canvas.drawPolyline(drawn);
+    const int f = lane.Arrow;
+    if (f < 1 || f >= int(lane.Points.size()) || !InsideView(lane.Points[f].Lat, lane.Points[f].Lon)) continue;
+    if (f + 1 >= drawn.size()) continue;
+    const double course =
+        PlaneDistanceCourse(lane.Points[f - 1].Lat, lane.Points[f - 1].Lon, lane.Points[f].Lat, lane.Points[f].Lon).Course;
+    const QPoint mid = (drawn[f] + drawn[f + 1]) / 2;
+    double d = 360 - std::trunc(course + 0.5);
+    if (d > 360) d -= 360;
+    const double angle = d * 0.0174531;
+    auto corner = [&](double a, double b) {
+      return QPoint(int(Nearest(b * std::cos(angle) + mid.x() - a * std::sin(angle))),
+                    int(Nearest(mid.y() - a * std::cos(angle) - b * std::sin(angle))));
+    };
+    // The head lies along the course: (a, b) are the offsets across and along it.
+    const QPoint head[] = {corner(-4, -5), corner(0, 8), corner(4, -5)};
+    canvas.setBrush(fuchsia);
+    canvas.drawPolygon(head, 3);
+    canvas.setBrush(Qt::NoBrush);
+  }
+  for (const GeoPoint& p : ReportingPoints()) canvas.drawEllipse(QPoint(LonToX(p.Lon), LatToY(p.Lat)), 5, 5);
+}
+
+void DrawSeaAreaBoundaries(QPainter& canvas) {
+  canvas.setPen(QPen(QColor(PlotColor(pcRed)), 2));
+  const auto& lines = Geography().SeaAreaLines;
+  int first = 0, last = int(lines.size());
+  if (g_map.SeaAreaLayer == 1 || g_map.SeaAreaLayer == 2) last = std::min(last, kNorthSeaLineCount);
+  else if (g_map.SeaAreaLayer == 3 || g_map.SeaAreaLayer == 4) first = kNorthSeaLineCount;
+  for (int i = first; i < last; ++i) {
+    QPolygon poly;
+    for (const GeoPoint& p : lines[i]) {
+      const double lat = std::clamp(p.Lat, ViewSouth(), ViewNorth());
+      const double lon = std::clamp(p.Lon, ViewWest(), ViewEast());
+      poly << QPoint(LonToX(lon), LatToY(lat));
+    }
+    if (poly.size() > 1) canvas.drawPolyline(poly);
+  }
+}
+}  // namespace
+
+void DrawMapLayers(QPainter& canvas) {
+  canvas.save();
+  if (Config().Staedte) DrawPorts(canvas);
+  if (App().Edition == TEdition::Parvol) {
+    if (g_map.SeaAreaLayer > 0) DrawSeaAreaBoundaries(canvas);
+    if (Config().Seewege && Geography().ShippingLanesRead) DrawShippingLanes(canvas);
+  }
+  canvas.restore();
+}
+
+void DrawMapFrame(QPainter& canvas) {
+  DrawMapBackground(canvas);
+  DrawMapLayers(canvas);
+  canvas.save();
+  PlotStationElements(canvas, true);
+  canvas.restore();
 }

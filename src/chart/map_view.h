@@ -19,8 +19,8 @@ struct MapView {
   int Width = 869, Height = 489;
   bool NeedsBackground = true;
   QString CoastBase;  // full path without extension
-  // Extent of the coastline file.
-  double MapSouth = 0, MapNorth = 0, MapWest = 0, MapEast = 0;
+  int SeaAreaLayer = 0;  // 0 off; 1/2 North Sea to midnight/noon; 3/4 Baltic to midnight/noon
+  bool SeaAreaTextsRead = false;
 };
 
 MapView& Map();
@@ -37,6 +37,11 @@ int LatToY(double lat);
 double XToLon(int x);
 double YToLat(int y);
 
+enum class PrepareResult { Ok, CoastlineMissing };
+// After observations or forecasts were loaded: region letter, coastline file and extent, the
+// full picture and the view. CoastlineMissing after the user was told: the program ends then.
+PrepareResult PrepareMap();
+
 // Fits north/south/east/west into a paint area of height H and width W (H, W as the map
 // computes them from its size); sets OffsetX/OffsetY and returns the fitted divisor.
 double FitView(int H, int W, double north, double south, double east, double west);
@@ -47,6 +52,13 @@ int ComputeZoomFactor();
 
 // Geographic grid: code 5/10/20/50 tenths of a degree between labels and marks; +100 lines.
 void DrawGrid(int code, QPainter& canvas);
+// The background: white, grid and coastline of the current view (fits the view first).
+void DrawMapBackground(QPainter& canvas);
+// The layers over it: ports, sea-area boundaries and shipping lanes, as switched on.
+void DrawMapLayers(QPainter& canvas);
+// Background, layers and the station plots: everything the map shows.
+void DrawMapFrame(QPainter& canvas);
+
 // kind 3 outlined triangle, 4 filled 4x4 square, 99 filled circle of radius 2.
 void DrawMarker(QPainter& canvas, int x, int y, int kind, const QColor& colour);
 

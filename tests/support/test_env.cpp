@@ -8,6 +8,7 @@ void IsolateTestEnvironment() {
   static QTemporaryDir root;
   const QString base = root.path() + '/';
   for (const char* sub : {"config", "runtime", "windows"}) QDir().mkpath(base + sub);
+  QFile::setPermissions(base + "runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("XDG_CONFIG_HOME", (base + "config").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", (base + "runtime").toLocal8Bit());
   qputenv("OSMARA_WINDOWS_DIR", (base + "windows").toLocal8Bit());

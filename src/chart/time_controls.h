@@ -1,0 +1,22 @@
+#pragma once
+// The time shown on the map: the first slot shown for the data loaded, the step buttons, and
+// the time panel's text.
+#include <QString>
+
+#include "app/datetime.h"
+
+struct TimeState {
+  TDateTime ShownTime = 0;
+  int RememberedSlot = 0;
+  bool AutoRunning = false;
+};
+TimeState& Times();
+void ResetTimeState();
+
+// The slot to start with for the data just loaded, and the time it shows.
+void ChooseStartSlot();
+// Text of the time panel for time t ("Keine Daten" when t is not above `noDataBelow`).
+QString TimePanelText(TDateTime t, double noDataBelow = 1000);
+enum class SlotStep { First, Previous, Next, Last };
+// Moves CurrentSlot; returns whether it changed. ShownTime follows the current list's slot time.
+bool StepSlot(SlotStep step);
