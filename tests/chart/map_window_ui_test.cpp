@@ -1,0 +1,105 @@
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/translation.h"
+#include "chart/map_view.h"
+#include "chart/map_window.h"
+#include "chart/station_plots.h"
+#include "data/data_state.h"
+#include "support/map_fixture.h"
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RunStartSteps(fx.exe(), {}));
+    ResetMapView();
+    ResetPlotState();
+    main = std::make_unique<TMainform>();
+    map = std::make_unique<TFKarte>();
+    SetActiveLanguage(Language::German);
+  }
+  MapFixture fx;
+  std::unique_ptr<TMainform> main;
+  std::unique_ptr<TFKarte> map;
+};
+
+TEST_F(MapWindowTest, ObservationMapFromTheMenu) {
+  main->OpenMap(8);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Data().CurrentSlot, 48);
+  EXPECT_EQ(map->StatusPanel(1), "Wind [kt]");
+  EXPECT_TRUE(map->StatusPanel(3).startsWith("Akt: ")) << map->StatusPanel(3);
+  EXPECT_TRUE(map->StatusPanel(2).endsWith(" Meldungen")) << map->StatusPanel(2);
+  EXPECT_TRUE(map->windowTitle().contains("Aktuelle Meldungen"));
+  // The background shows the island's coast.
+  const QImage bg = map->Background();
+  ASSERT_FALSE(bg.isNull());
+  const QPoint coast(LonToX(4.5), LatToY(54.0));
+  bool dark = false;
+  for (int dy = -1; dy <= 1; ++dy) dark |= qGray(bg.pixel(coast.x(), coast.y() + dy)) < 100;
+  EXPECT_TRUE(dark);
+
+  // Keys step through the element groups.
+  QTest::keyClick(map.get(), Qt::Key_PageUp);
+  EXPECT_EQ(Plots().Code, "NFTPw");
+  QTest::keyClick(map.get(), Qt::Key_Down);
+  EXPECT_EQ(Plots().Code, "T");
+  QTest::keyClick(map.get(), Qt::Key_PageUp);
+  EXPECT_EQ(Plots().Code, "H");
+  QTest::keyClick(map.get(), Qt::Key_PageUp);
+  EXPECT_EQ(Plots().Code, "F");
+
+  // A click on a station marks it and shows its data box.
+  const TobsRecord& r = Data().ObservationList[7];
+  QTest::mouseClick(map->PaintBox(), Qt::LeftButton, {}, QPoint(LonToX(r.Lon) + 2, LatToY(r.Lat) + 1));
+  EXPECT_EQ(Plots().Marked, 7);
+  EXPECT_TRUE(map->Memwerte->isVisible());
+  EXPECT_EQ(map->StatusPanel(2), "Stat7");
+  EXPECT_TRUE(map->Memwerte->toPlainText().startsWith("Wind: "));
+  // Search marks the first name that contains the text.
+  map->SearchEdit->setText("Stat12");
+  Q_EMIT map->SearchEdit->textEdited("Stat12");
+  EXPECT_EQ(Plots().Marked, 12);
+}
+
+TEST_F(MapWindowTest, ZoomAndForecastSteps) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(App().ForecastMode);
+  EXPECT_TRUE(map->StatusPanel(3).startsWith("Vhs: ")) << map->StatusPanel(3);
+  const double fullWest = ViewWest();
+  // Drag a rectangle with the zoom button down.
+  auto* zoom = map->ToolBar1->findChild<QToolButton*>("ZoomAnButton");
+  ASSERT_TRUE(zoom);
+  zoom->setChecked(true);
+  QWidget* box = map->PaintBox();
+  const QPoint a(LonToX(6), LatToY(53)), b(LonToX(2), LatToY(57));
+  QTest::mousePress(box, Qt::LeftButton, {}, a);
+  QTest::mouseMove(box, b);
+  QTest::mouseRelease(box, Qt::LeftButton, {}, b);
+  EXPECT_NEAR(ViewWest(), 2, 0.1);
+  EXPECT_NEAR(ViewNorth(), 57, 0.1);
+  EXPECT_FALSE(zoom->isChecked());
+  map->ZoomOutToFull();
+  EXPECT_EQ(ViewWest(), fullWest);
+  // Time steps.
+  const int start = Data().CurrentSlot;
+  QTest::keyClick(map.get(), Qt::Key_End);
+  EXPECT_EQ(Data().CurrentSlot, 48);
+  QTest::keyClick(map.get(), Qt::Key_Right);
+  EXPECT_EQ(Data().CurrentSlot, 48);
+  QTest::keyClick(map.get(), Qt::Key_Home);
+  QTest::keyClick(map.get(), Qt::Key_Right);
+  EXPECT_EQ(Data().CurrentSlot, 2);
+  EXPECT_GE(start, 1);
+  // Closing remembers the slot for the next opening.
+  map->close();
+  EXPECT_FALSE(map->isVisible());
+}
