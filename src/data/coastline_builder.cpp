@@ -105,6 +105,13 @@ std::vector<CoastSegment> CutIntoCells(const CoastPolyline& line, int maxPoints)
   return out;
 }
 
+void KeepCellsInside(std::vector<CoastSegment>& segments, double south, double north, double west, double east) {
+  const double s = std::floor(south), n = std::ceil(north), w = std::floor(west), e = std::ceil(east);
+  std::erase_if(segments, [&](const CoastSegment& seg) {
+    return seg.LatCell < s || seg.LatCell >= n || seg.LonCell < w || seg.LonCell >= e;
+  });
+}
+
 std::vector<CoastPolyline> ParseGmtSegments(const QByteArray& text) {
   std::vector<CoastPolyline> lines;
   CoastPolyline current;
@@ -216,6 +223,7 @@ bool BuildCoastlineFile(const CoastlineFileSpec& spec, const QString& dir, const
     std::vector<CoastSegment> cut = CutIntoCells(line);
     segments.insert(segments.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
   }
+  KeepCellsInside(segments, spec.South, spec.North, spec.West, spec.East);
   if (segments.empty()) return fail(QStringLiteral("gmt coast gave no shoreline"));
   QString writeError;
   if (!WriteCoastlineFiles(QDir(dir).filePath(spec.Name), segments, spec.Order, &writeError)) return fail(writeError);

@@ -28,6 +28,11 @@ struct CoastSegment {
 // points are dropped; a polyline of fewer than two distinct points gives nothing.
 std::vector<CoastSegment> CutIntoCells(const CoastPolyline& line, int maxPoints = kMaxCoastSegmentPoints);
 
+// Keeps the segments whose cell lies inside south..north and west..east (whole degrees). A
+// shoreline clipped to a region may run along the region's north or east edge; those pieces
+// would otherwise get a cell of their own outside the region.
+void KeepCellsInside(std::vector<CoastSegment>& segments, double south, double north, double west, double east);
+
 // The polylines of `gmt coast -M` text output: "> ..." starts a polyline, other lines are
 // "lon lat". Longitudes above 180 are brought to the west.
 std::vector<CoastPolyline> ParseGmtSegments(const QByteArray& text);

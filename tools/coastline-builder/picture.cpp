@@ -1,6 +1,6 @@
 // osmara-coastline-picture: draws a coastline base into a PNG the way the map projects it,
 // optionally with the ports, sea-area boundaries and shipping lanes of a program directory.
-//   osmara-coastline-picture BASE OUT.png [--view S,N,W,E] [--size WxH] [--program-dir DIR]
+//   osmara-coastline-picture BASE OUT.png [--view S,N,W,E] [--size WxH] [--grid DEG] [--program-dir DIR]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,7 +20,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: osmara-coastline-picture BASE OUT.png [--view S,N,W,E] [--size WxH] [--program-dir DIR]\n");
+               "usage: osmara-coastline-picture BASE OUT.png [--view S,N,W,E] [--size WxH] [--grid DEG] [--program-dir DIR]\n");
   return 2;
 }
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   double south = 47.5, north = 65, west = -15, east = 30.5;
   int width = 1400, height = 1000;
   QString programDir;
+  double grid = 1;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--view") && i + 1 < args.size()) {
       const QStringList v = args[++i].split(QLatin1Char(','));
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
       const QStringList v = args[++i].split(QLatin1Char('x'));
       if (v.size() != 2) return Usage();
       width = v[0].toInt(), height = v[1].toInt();
+    } else if (args[i] == QLatin1String("--grid") && i + 1 < args.size()) {
+      grid = args[++i].toDouble();
+      if (grid < 0.01) return Usage();
     } else if (args[i] == QLatin1String("--program-dir") && i + 1 < args.size()) {
       programDir = platform::WithSlash(args[++i]);
     } else if (args[i].startsWith(QLatin1String("--"))) {
@@ -82,13 +86,16 @@ int main(int argc, char** argv) {
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-  for (int lat = int(std::ceil(south)); lat <= north; ++lat) painter.drawLine(toPixel(lat, west), toPixel(lat, east));
-  for (int lon = int(std::ceil(west)); lon <= east; ++lon) painter.drawLine(toPixel(south, lon), toPixel(north, lon));
+  for (double lat = std::ceil(south / grid) * grid; lat <= north; lat += grid)
+    painter.drawLine(toPixel(lat, west), toPixel(lat, east));
+  for (double lon = std::ceil(west / grid) * grid; lon <= east; lon += grid)
+    painter.drawLine(toPixel(south, lon), toPixel(north, lon));
   painter.setPen(QPen(Qt::black, 1));
   DrawCoastlineData(*data, painter, offsetX, offsetY);
 
   if (!programDir.isEmpty()) {
     App().ProgramDir = programDir;
+    painter.setClipRect(QRectF(toPixel(north, west), toPixel(south, east)));
     if (ReadSeaAreaLines()) {
       painter.setPen(QPen(Qt::red, 2));
       for (const GeoPolyline& line : Geography().SeaAreaLines) {
