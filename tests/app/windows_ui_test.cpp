@@ -30,8 +30,8 @@ TEST(Windows, MainWindowCaptionVersionAndLanguageSwitch) {
   TFKarte map;
   TFmailer mailer;
   SetActiveLanguage("englisch");
-  EXPECT_EQ(map.windowTitle(), "Map");
+  EXPECT_EQ(map.windowTitle(), "Marvekservice - OSMARA - chart display");
   EXPECT_EQ(mailer.windowTitle(), "New data");
   SetActiveLanguage("deutsch");
-  EXPECT_EQ(map.windowTitle(), "Karte");
+  EXPECT_EQ(map.windowTitle(), "Marvekdienst  -  OSMARA - Kartendarstellungen");
 }
