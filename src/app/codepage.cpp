@@ -8,15 +8,15 @@ const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x20
                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 }  // namespace
 
+char16_t Cp1252ToChar(unsigned char b) {
+  if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80]) return kHigh[b - 0x80];
+  return b;
+}
+
 QString Cp1252ToString(const char* data, qsizetype size) {
   QString out;
   out.resize(size);
-  for (qsizetype i = 0; i < size; ++i) {
-    const unsigned char b = static_cast<unsigned char>(data[i]);
-    char16_t c = b;
-    if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80]) c = kHigh[b - 0x80];
-    out[i] = QChar(c);
-  }
+  for (qsizetype i = 0; i < size; ++i) out[i] = QChar(Cp1252ToChar(static_cast<unsigned char>(data[i])));
   return out;
 }
 

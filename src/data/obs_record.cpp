@@ -11,7 +11,9 @@ void Fill(SlotArray<T>& a, T v) {
 }
 }  // namespace
 
-void ResetObsRecord(TobsRecord& r) {
+namespace {
+TobsRecord MakeMissingRecord() {
+  TobsRecord r;
   constexpr double md = MissingValue;
   constexpr int32_t mi = MissingValue;
   Fill(r.Time, 0.0);
@@ -24,6 +26,21 @@ void ResetObsRecord(TobsRecord& r) {
         &r.ElementX, &r.TotalWaveHeight, &r.WindSeaHeight, &r.WindSeaDir, &r.WindSeaPeriod,
         &r.SwellHeight, &r.SwellDir, &r.SwellPeriod, &r.WindSeaExtra, &r.SwellExtra})
     Fill(*a, mi);
+  return r;
+}
+}  // namespace
+
+void ResetObsRecord(TobsRecord& r) {
+  // One block copy of a prepared record: the reader resets every record it makes.
+  static const TobsRecord missing = MakeMissingRecord();
+  const ShortString<6> id = r.Id;
+  const ShortString<12> name = r.Name;
+  const double lat = r.Lat, lon = r.Lon;
+  r = missing;
+  r.Id = id;
+  r.Name = name;
+  r.Lat = lat;
+  r.Lon = lon;
 }
 
 bool IsSeaStation(const TobsRecord& record) {
@@ -38,7 +55,7 @@ TobsRecord& TobsList::Add(std::unique_ptr<TobsRecord> record) {
 }
 
 TobsRecord& TobsList::AddNew() {
-  auto r = std::make_unique<TobsRecord>();
+  std::unique_ptr<TobsRecord> r(new TobsRecord);
   ResetObsRecord(*r);
   return Add(std::move(r));
 }

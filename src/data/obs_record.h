@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "app/datetime.h"
@@ -38,6 +39,7 @@ struct ShortString {
   QChar operator[](int i) const { return QChar(chars[i]); }
 };
 
+// Plain data: records are copied and reset as blocks of memory.
 struct TobsRecord {
   ShortString<6> Id;
   SlotArray<TDateTime> Time;  // 0 = no time record in this slot
@@ -75,6 +77,7 @@ struct TobsRecord {
   SlotArray<double> CurrentSpeed;  // tenths of a knot
   SlotArray<double> CurrentDir;    // degrees
 };
+static_assert(std::is_trivially_copyable_v<TobsRecord>);
 
 // The value elements of a record in file order (base, weather and sea blocks), by name, for
 // code that handles all of them alike (machine-readable output, comparisons).
@@ -89,7 +92,8 @@ struct ObsValueField {
 constexpr int kObsValueFieldCount = 30;
 const std::array<ObsValueField, kObsValueFieldCount>& ObsValueFields();
 
-// Every element of every slot to the missing value (-99), every Time to 0.
+// Every element of every slot to the missing value (-99), every Time to 0 (identifier, name and
+// position stay).
 void ResetObsRecord(TobsRecord& record);
 
 // Sea stations (identifier beginning with D, E, S or W) also show water temperature and sea state.

@@ -3,15 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-double Real48ToDouble(const unsigned char b[6]) {
-  if (b[0] == 0) return 0.0;
-  uint64_t fraction = uint64_t(b[5] & 0x7F);
-  for (int i = 4; i >= 1; --i) fraction = (fraction << 8) | b[i];
-  const double mantissa = 1.0 + double(fraction) / double(uint64_t(1) << 39);
-  const double v = std::ldexp(mantissa, int(b[0]) - 129);
-  return (b[5] & 0x80) ? -v : v;
-}
-
 void DoubleToReal48(double value, unsigned char out[6]) {
   std::memset(out, 0, 6);
   if (value == 0.0 || std::isnan(value)) return;

@@ -1,0 +1,401 @@
+// The station data file: byte layout, data kinds, strings, short files and the reading modes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cmath>
+
+#include "data/real48.h"
+
+#include "data/station_fixtures.h"
+#include "support/test_env.h"
+
+using namespace fixtures;
+
+namespace {
+
+// One DataKind 2 station "10147" / "Hamburg" at 53.5N 10E with one time record, 2010-02-14 18 UTC.
+// Written out by hand so that the layout is pinned independently of the writer.
+const char* const kPinnedHex =
+    // header: DataKind, TimeStepHours, SlotCount, Id, Name, Lat, Lon
+    "02000000" "03000000" "01000000"
+    "05" "3130313437" "00"
+    "07" "48616d62757267" "0000000000"
+    "860000000056" "840000000020"
+    // base block: year, month, day, hour, WindDir 270, WindSpeed 12.5, Pressure 1013, reserved,
+    // Gust 25, TendencyCode 3, TendencyAmount -12
+    "da070000" "02000000" "0e000000" "12000000"
+    "890000000007" "840000000048" "8a000000407d" "0000"
+    "19000000" "03000000" "f4ffffff"
+    // weather block: Visibility 20, ww 61, WeatherExtra -99, clouds 8 5 2 1, AirTemp -2.5,
+    // DewPoint -99, WaterTemp 4, reserved, Precipitation 5, WeatherExtra2 7, ElementX 123
+    "14000000" "3d000000" "9dffffff" "08000000" "05000000" "02000000" "01000000"
+    "8200000000a0" "8700000000c6" "830000000000" "0000"
+    "05000000" "07000000" "7b000000"
+    // sea block: wave heights, directions, periods, extras, CurrentSpeed 1.5, CurrentDir 90
+    "0f000000" "0a000000" "fa000000" "04000000" "0c000000" "2c010000" "08000000" "01000000" "02000000"
+    "810000000040" "870000000034";
+
+QByteArray Pinned() { return QByteArray::fromHex(kPinnedHex); }
+
+struct Loaded {
+  TobsList list;
+  int count = -1;
+  ObsFileStatus status = ObsFileStatus::Read;
+};
+
+}  // namespace
+
+class StationFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ProgramState state{TEdition::Osmara, dir.path()};
+
+  Loaded Read(const QByteArray& bytes, bool forecastMode = true, int slot = 48) {
+    Loaded l;
+    l.status = ReadObsFile(l.list, dir.write("file.vhn", bytes), l.count, slot, forecastMode);
+    return l;
+  }
+  QStringList Messages() const { return state.dialogs.texts(); }
+};
+
+TEST_F(StationFileTest, PinnedLayoutDecodesEveryFieldAndTheWriterReproducesIt) {
+  const QByteArray bytes = Pinned();
+  ASSERT_EQ(bytes.size(), 44 + 48 + 60 + 48);
+  Loaded l = Read(bytes);
+  EXPECT_EQ(l.status, ObsFileStatus::Read);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  ASSERT_EQ(l.count, 1);
+  ASSERT_EQ(l.list.Count(), 1);
+  const TobsRecord& r = l.list[0];
+  EXPECT_EQ(r.Id.toString(), "10147");
+  EXPECT_EQ(r.Name.toString(), "Hamburg");
+  EXPECT_EQ(r.Lat, 53.5);
+  EXPECT_EQ(r.Lon, 10.0);
+  EXPECT_EQ(Data().TimeStepHours, 3);
+  EXPECT_EQ(Data().SlotCount, 1);
+  EXPECT_EQ(r.Time[1], EncodeDateTime(2010, 2, 14, 18));
+  EXPECT_EQ(r.WindDir[1], 270.0);
+  EXPECT_EQ(r.WindSpeed[1], 12.5);
+  EXPECT_EQ(r.Pressure[1], 1013.0);
+  EXPECT_EQ(r.Gust[1], 25);
+  EXPECT_EQ(r.TendencyCode[1], 3);
+  EXPECT_EQ(r.TendencyAmount[1], -12);
+  EXPECT_EQ(r.Visibility[1], 20);
+  EXPECT_EQ(r.PresentWeather[1], 61);
+  EXPECT_EQ(r.WeatherExtra[1], -99);
+  EXPECT_EQ(r.CloudTotal[1], 8);
+  EXPECT_EQ(r.CloudLow[1], 5);
+  EXPECT_EQ(r.CloudMedium[1], 2);
+  EXPECT_EQ(r.CloudHigh[1], 1);
+  EXPECT_EQ(r.AirTemp[1], -2.5);
+  EXPECT_EQ(r.DewPoint[1], -99.0);
+  EXPECT_EQ(r.WaterTemp[1], 4.0);
+  EXPECT_EQ(r.Precipitation[1], 5);
+  EXPECT_EQ(r.WeatherExtra2[1], 7);
+  EXPECT_EQ(r.ElementX[1], 123);
+  EXPECT_EQ(r.TotalWaveHeight[1], 15);
+  EXPECT_EQ(r.WindSeaHeight[1], 10);
+  EXPECT_EQ(r.WindSeaDir[1], 250);
+  EXPECT_EQ(r.WindSeaPeriod[1], 4);
+  EXPECT_EQ(r.SwellHeight[1], 12);
+  EXPECT_EQ(r.SwellDir[1], 300);
+  EXPECT_EQ(r.SwellPeriod[1], 8);
+  EXPECT_EQ(r.WindSeaExtra[1], 1);
+  EXPECT_EQ(r.SwellExtra[1], 2);
+  EXPECT_EQ(r.CurrentSpeed[1], 1.5);
+  EXPECT_EQ(r.CurrentDir[1], 90.0);
+  // The slots after the only time record stay missing.
+  EXPECT_EQ(r.Time[2], 0);
+  EXPECT_EQ(r.WindSpeed[2], -99.0);
+  EXPECT_EQ(r.Gust[2], -99);
+
+  StationFileWriter w(2, 3);
+  w.AddStation(r, 1);
+  EXPECT_EQ(w.Bytes().toHex().toStdString(), bytes.toHex().toStdString());
+}
+
+TEST_F(StationFileTest, WriterRoundTripsEveryValueOfEveryKind) {
+  for (int kind : {0, 1, 2, 3}) {
+    const QByteArray bytes = MakeFile(kind, 3, 48, EncodeDateTime(2009, 12, 31, 12), 6, 7);
+    Loaded first = Read(bytes);
+    ASSERT_EQ(first.list.Count(), 3) << kind;
+    StationFileWriter w(kind, 6);
+    w.AddList(first.list, 48);
+    EXPECT_EQ(w.Bytes(), bytes) << "kind " << kind;
+    // The values come back exactly as the fixture made them for the blocks the kind carries.
+    const TobsRecord expected = MakeRecord("S2", "Point 2", 52, 7, EncodeDateTime(2009, 12, 31, 12), 6, 48, 9);
+    const TobsRecord& got = first.list[2];
+    EXPECT_EQ(got.Time[48], expected.Time[48]);
+    EXPECT_EQ(got.WindSpeed[48], expected.WindSpeed[48]);
+    EXPECT_EQ(got.CurrentDir[48], station_file::HasSeaBlock(kind) ? expected.CurrentDir[48] : -99.0);
+    EXPECT_EQ(got.AirTemp[48], station_file::HasWeatherBlock(kind) ? expected.AirTemp[48] : -99.0);
+  }
+}
+
+TEST_F(StationFileTest, DataKindDecidesWhichElementsAreRead) {
+  // Weather elements: Visibility .. ElementX; sea elements: TotalWaveHeight .. CurrentDir.
+  const auto isWeather = [](const QString& n) {
+    static const QStringList w{"Visibility", "PresentWeather", "WeatherExtra", "CloudTotal", "CloudLow",
+                               "CloudMedium", "CloudHigh", "AirTemp", "DewPoint", "WaterTemp",
+                               "Precipitation", "WeatherExtra2", "ElementX"};
+    return w.contains(n);
+  };
+  const auto isSea = [](const QString& n) {
+    static const QStringList s{"TotalWaveHeight", "WindSeaHeight", "WindSeaDir", "WindSeaPeriod", "SwellHeight",
+                               "SwellDir", "SwellPeriod", "WindSeaExtra", "SwellExtra", "CurrentSpeed",
+                               "CurrentDir"};
+    return s.contains(n);
+  };
+  const struct { int kind; bool weather; bool sea; } cases[] = {
+      {1, true, false}, {2, true, true}, {3, false, true}, {0, false, false}, {7, false, false}};
+  for (const auto& c : cases) {
+    // Two stations: the second is only found at the right place when the first was sized right.
+    Loaded l = Read(MakeFile(c.kind, 2, 4, EncodeDateTime(2010, 1, 1)));
+    ASSERT_EQ(l.list.Count(), 2) << c.kind;
+    EXPECT_TRUE(Messages().isEmpty()) << c.kind;
+    const TobsRecord& r = l.list[1];
+    EXPECT_EQ(r.Id.toString(), "S1");
+    EXPECT_EQ(r.Time[4], EncodeDateTime(2010, 1, 1, 18));
+    for (const ObsValueField& f : ObsValueFields()) {
+      const QString name = QLatin1String(f.name);
+      const bool expected = isWeather(name) ? c.weather : isSea(name) ? c.sea : true;
+      for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(f.Value(r, s) != -99, expected) << "kind " << c.kind << " " << f.name << " slot " << s;
+    }
+  }
+}
+
+TEST_F(StationFileTest, StringsAreWindows1252AndNeverReadPastTheirField) {
+  QByteArray bytes = Pinned();
+  // Id: length byte 200 (over-long), Name: length 255 with Windows-1252 letters.
+  bytes[12] = char(200);
+  const QByteArray name = QByteArray("\x80" "ber K\xe4" "pt'n Ost", 13);
+  bytes[19] = char(255);
+  for (int i = 0; i < 12; ++i) bytes[20 + i] = name[i];
+  Loaded l = Read(bytes);
+  ASSERT_EQ(l.list.Count(), 1);
+  EXPECT_EQ(l.list[0].Id.toString(), "10147" + QString(QChar(0)));
+  EXPECT_EQ(l.list[0].Name.toString(), QString::fromUtf8("€ber Käpt'n "));
+  EXPECT_EQ(l.list[0].Lat, 53.5);  // the fields after the strings are unaffected
+
+  // The writer keeps the first 6 and 12 characters and encodes them in Windows-1252.
+  TobsRecord r = l.list[0];
+  r.Id = QStringLiteral("ABCDEFGH");
+  EXPECT_EQ(r.Id.toString(), "ABCDEF");
+  StationFileWriter w(2, 3);
+  w.AddStation(r, 1);
+  const QByteArray out = w.Bytes();
+  EXPECT_EQ(out.mid(12, 7), QByteArray("\x06" "ABCDEF", 7));
+  EXPECT_EQ(out.mid(19, 13), QByteArray("\x0c") + name.left(12));
+}
+
+TEST_F(StationFileTest, ShortFilesKeepWhatWasReadAndNameThePosition) {
+  const TDateTime t0 = EncodeDateTime(2010, 3, 1, 0);
+  const QByteArray full = MakeFile(2, 2, 3, t0);  // 2 x (44 + 3 x 156) = 1024 bytes
+  ASSERT_EQ(full.size(), 1024);
+  const struct {
+    const char* what;
+    qsizetype size;
+    int records;        // records in the list afterwards
+    qint64 position;    // position named in the message
+    int lastFullSlot;   // of the last record: slots with every block read
+    bool baseOfNext;    // the slot after them has its base block
+  } cases[] = {
+      {"empty file", 0, 0, 0, 0, false},
+      {"inside the first header", 20, 0, 0, 0, false},
+      {"inside a sea block of slot 2", 44 + 156 + 48 + 60 + 10, 1, 44 + 156 + 48 + 60, 1, true},
+      {"inside a base block", 44 + 156 + 5, 1, 44 + 156, 1, false},
+      {"after a header", 512 + 44, 2, 556, 0, false},
+      {"inside the second header", 512 + 43, 1, 512, 3, false},
+  };
+  for (const auto& c : cases) {
+    state.dialogs.messages.clear();
+    Loaded l = Read(full.left(c.size));
+    EXPECT_EQ(l.status, ObsFileStatus::ReadError) << c.what;
+    EXPECT_EQ(l.list.Count(), c.records) << c.what;
+    EXPECT_EQ(l.count, c.records) << c.what;
+    const QString file = dir.file("file.vhn");
+    EXPECT_EQ(Messages(), QStringList{"Error reading " + file + " at position: " + QString::number(c.position) +
+                                      " of  " + QString::number(c.size)})
+        << c.what;
+    if (c.records == 0) continue;
+    const TobsRecord& r = l.list[c.records - 1];
+    for (int s = 1; s <= 3; ++s) {
+      const bool complete = s <= c.lastFullSlot;
+      EXPECT_EQ(r.CurrentDir[s] != -99, complete) << c.what << " slot " << s;
+      EXPECT_EQ(r.Time[s] != 0, complete || (c.baseOfNext && s == c.lastFullSlot + 1)) << c.what << " slot " << s;
+    }
+  }
+  // The same in a point of 48 full time records, cut in the sea block of slot 30.
+  state.dialogs.messages.clear();
+  const QByteArray long48 = MakeFile(2, 1, 48, t0);
+  const qsizetype cut = 44 + 29 * 156 + 48 + 60 + 3;
+  Loaded l = Read(long48.left(cut));
+  ASSERT_EQ(l.list.Count(), 1);
+  EXPECT_EQ(Messages(), QStringList{"Error reading " + dir.file("file.vhn") + " at position: " +
+                                    QString::number(cut - 3) + " of  " + QString::number(cut)});
+  const TobsRecord& r = l.list[0];
+  const TobsRecord expected = MakeRecord("S0", "Point 0", 50, 5, t0, 6, 48, 0);
+  for (int s = 0; s <= 48; ++s) {
+    EXPECT_EQ(r.Time[s], s >= 1 && s <= 30 ? expected.Time[s] : 0) << s;
+    EXPECT_EQ(r.AirTemp[s], s >= 1 && s <= 30 ? expected.AirTemp[s] : -99) << s;
+    EXPECT_EQ(r.SwellExtra[s], s >= 1 && s <= 29 ? expected.SwellExtra[s] : -99) << s;
+  }
+
+  const auto& m = state.dialogs.messages.last();
+  EXPECT_EQ(m.type, platform::MsgType::Warning);
+  ASSERT_EQ(m.buttons.size(), 1);
+  EXPECT_EQ(m.buttons[0].id, platform::mbOK);
+}
+
+TEST_F(StationFileTest, MissingAndUnopenableFilesLeaveTheListAlone) {
+  Loaded l = Read(MakeFile(2, 2, 2, EncodeDateTime(2010, 1, 1)));
+  ASSERT_EQ(l.list.Count(), 2);
+  l.count = 17;
+  state.dialogs.messages.clear();
+
+  EXPECT_EQ(ReadObsFile(l.list, dir.file("none.vhn"), l.count, 48, true), ObsFileStatus::Missing);
+  EXPECT_EQ(ReadObsFile(l.list, dir.file("none.aon"), l.count, 48, false), ObsFileStatus::Missing);
+  QDir().mkpath(dir.file("adir.aon"));
+  EXPECT_EQ(ReadObsFile(l.list, dir.file("adir.aon"), l.count, 48, false), ObsFileStatus::CannotOpen);
+  EXPECT_EQ(Messages(), (QStringList{"No forecasts found/keine Vorhersagedaten gefunden",
+                                     "No actuals found/Keine Aktuellen Daten gefunden",
+                                     "Error with file /Datei defekt"}));
+  EXPECT_EQ(l.list.Count(), 2);
+  EXPECT_EQ(l.count, 17);
+
+  // A name differing only in letter case is the same file.
+  dir.write("UPPER.VHN", MakeFile(1, 1, 1, EncodeDateTime(2010, 1, 1)));
+  EXPECT_EQ(ReadObsFile(l.list, dir.file("upper.vhn"), l.count, 48, true), ObsFileStatus::Read);
+  EXPECT_EQ(l.list.Count(), 1);
+}
+
+TEST_F(StationFileTest, ObservationModeFillsOneSlot) {
+  const TDateTime t = EncodeDateTime(2010, 2, 14, 18);
+  // A header that announces two time records: both go to slot 48, the second wins.
+  StationFileWriter w(1, 3);
+  TobsRecord r = MakeRecord("D1", "Arkona", 54.7, 13.4, t - 0.125, 3, 2);
+  w.AddStation(r, 2);
+  Loaded l = Read(w.Bytes(), false, 48);
+  ASSERT_EQ(l.list.Count(), 1);
+  EXPECT_EQ(l.list[0].Time[48], t);
+  EXPECT_EQ(l.list[0].WindSpeed[48], r.WindSpeed[2]);
+  EXPECT_EQ(l.list[0].Time[1], 0);
+  EXPECT_EQ(l.list[0].Time[2], 0);
+  EXPECT_EQ(Data().SlotCount, 2);
+}
+
+TEST_F(StationFileTest, OlderObservationFileUpdatesRecordsByPosition) {
+  const TDateTime t = EncodeDateTime(2010, 2, 14, 18);
+  Loaded l = Read(MakeObservationFile(2, 3, t), false, 48);
+  ASSERT_EQ(l.list.Count(), 3);
+
+  // Fewer stations, other identifiers and a header announcing 5 records: one record per station
+  // is read, by position.
+  StationFileWriter fewer(2, 3);
+  for (int i = 0; i < 2; ++i) {
+    TobsRecord r = MakeRecord(QStringLiteral("X%1").arg(i), "other", 0, 0, t - 0.125, 3, 1, 50 + i);
+    StationHeader h{2, 3, 5, r.Id, r.Name, 0, 0};
+    fewer.AddHeader(h);
+    fewer.AddTimeRecord(r, 1);
+  }
+  int count = 0;
+  EXPECT_EQ(ReadObsFile(l.list, dir.write("older.aon", fewer.Bytes()), count, 47, false), ObsFileStatus::Read);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(l.list.Count(), 3);
+  EXPECT_EQ(l.list[0].Id.toString(), "D0");
+  EXPECT_EQ(l.list[1].Time[47], t - 0.125);
+  EXPECT_EQ(l.list[1].Gust[47], MakeRecord("X1", "", 0, 0, t, 3, 1, 51).Gust[1]);
+  EXPECT_EQ(l.list[2].Time[47], 0);  // the third station is not in that file
+  EXPECT_EQ(l.list[2].Gust[47], -99);
+  EXPECT_EQ(Data().SlotCount, 5);
+
+  // More stations than the list: reading stops silently after the last list record.
+  const QByteArray more = MakeObservationFile(2, 5, t - 0.25, 3, 70);
+  count = 0;
+  EXPECT_EQ(ReadObsFile(l.list, dir.write("more.aon", more), count, 46, false), ObsFileStatus::Read);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(l.list.Count(), 3);
+  EXPECT_EQ(l.list[2].Time[46], t - 0.25);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+TEST_F(StationFileTest, HeaderFieldsUseTheirLow16BitsAndExcessTimeRecordsAreSkipped) {
+  const TDateTime t0 = EncodeDateTime(2010, 5, 1, 0);
+  StationFileWriter w(3, 1);
+  TobsRecord first = MakeRecord("A", "first", 1, 2, t0, 1, 48);
+  // 50 time records: slots 49 and 50 cannot be held, but the next station must still be found.
+  w.AddHeader({3, 0x70001, 0x10000 + 50, "A", "first", 1, 2});
+  for (int s = 1; s <= 50; ++s) w.AddTimeRecord(first, s);
+  w.AddStation(MakeRecord("B", "second", 3, 4, t0, 1, 2), 2);
+  Loaded l = Read(w.Bytes());
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  ASSERT_EQ(l.list.Count(), 2);
+  EXPECT_EQ(l.list[0].Time[48], first.Time[48]);
+  EXPECT_EQ(l.list[1].Id.toString(), "B");
+  EXPECT_EQ(l.list[1].Time[2], EncodeDateTime(2010, 5, 1, 1));
+  EXPECT_EQ(Data().SlotCount, 2);
+  EXPECT_EQ(Data().TimeStepHours, 1);
+
+  // The 50-record header alone (as the last one) leaves SlotCount at the 48 slots there are.
+  StationFileWriter only(3, 1);
+  only.AddHeader({3, 0x70001, 50, "A", "first", 1, 2});
+  for (int s = 1; s <= 50; ++s) only.AddTimeRecord(first, s);
+  Read(only.Bytes());
+  EXPECT_EQ(Data().SlotCount, 48);
+}
+
+TEST_F(StationFileTest, ImpossibleDatesGiveNoTime) {
+  QByteArray bytes = Pinned();
+  bytes[44 + 4] = 13;  // month 13
+  Loaded l = Read(bytes);
+  ASSERT_EQ(l.list.Count(), 1);
+  EXPECT_EQ(l.list[0].Time[1], 0);
+  EXPECT_EQ(l.list[0].WindSpeed[1], 12.5);  // the values are still read
+}
+
+TEST_F(StationFileTest, NewRecordsReplaceTheList) {
+  Loaded l = Read(MakeFile(2, 4, 2, EncodeDateTime(2010, 1, 1)));
+  ASSERT_EQ(l.list.Count(), 4);
+  EXPECT_EQ(ReadObsFile(l.list, dir.write("two.aon", MakeObservationFile(2, 2, EncodeDateTime(2010, 1, 2))),
+                        l.count, 48, false),
+            ObsFileStatus::Read);
+  EXPECT_EQ(l.list.Count(), 2);
+  EXPECT_EQ(l.count, 2);
+  EXPECT_EQ(l.list[1].Id.toString(), "D1");
+}
+
+TEST(ObsRecord, SixByteRealsDecodeToTheirDefinedValue) {
+  // (-1)^sign x (1 + f / 2^39) x 2^(e - 129), for a spread of bit patterns.
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    unsigned char b[6];
+    for (int k = 0; k < 6; ++k) b[k] = static_cast<unsigned char>(x >> (8 * k));
+    if (i % 100 == 0) b[0] = static_cast<unsigned char>(i % 3 == 0 ? 1 : 255);  // the extremes
+    uint64_t f = b[5] & 0x7F;
+    for (int k = 4; k >= 1; --k) f = (f << 8) | b[k];
+    const double magnitude = std::ldexp(1.0 + double(f) / double(uint64_t(1) << 39), int(b[0]) - 129);
+    const double expected = b[0] == 0 ? 0.0 : (b[5] & 0x80) ? -magnitude : magnitude;
+    ASSERT_EQ(Real48ToDouble(b), expected) << i;
+  }
+}
+
+TEST(ObsRecord, ResetAndSeaStations) {
+  TobsRecord r = MakeRecord("WXYZ", "n", 0, 0, 40000, 6, 48);
+  ResetObsRecord(r);
+  for (int s = 0; s <= 48; ++s) {
+    EXPECT_EQ(r.Time[s], 0);
+    for (const ObsValueField& f : ObsValueFields()) EXPECT_EQ(f.Value(r, s), -99) << f.name << " " << s;
+  }
+  for (const char* id : {"D123", "E1", "S", "W99"}) {
+    r.Id = QString::fromLatin1(id);
+    EXPECT_TRUE(IsSeaStation(r)) << id;
+  }
+  for (const char* id : {"10147", "d123", "A", ""}) {
+    r.Id = QString::fromLatin1(id);
+    EXPECT_FALSE(IsSeaStation(r)) << id;
+  }
+}
