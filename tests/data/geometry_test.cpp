@@ -6,6 +6,7 @@
 
 #include "data/geometry.h"
 #include "data/projection.h"
+#include "support/recording_paint_device.h"
 
 namespace {
 
@@ -229,6 +230,39 @@ TEST(ScreenPoints, LineLabelReadsUprightOnBothSides) {
   EXPECT_LT(leftward[0], 97);
   EXPECT_GT(leftward[2], 150);
   EXPECT_LT(leftward[3], 250);
+}
+
+// The text's rotation and starting point by the line's screen angle: a rising line reads
+// upwards from its start, the same line drawn backwards reads the same way from its end.
+TEST(ScreenPoints, LineLabelRotationAndStart) {
+  struct {
+    QPoint p, q;
+    double rotation;  // degrees, clockwise as the painter counts
+    QPointF origin;
+  } cases[] = {
+      {{100, 200}, {150, 113}, -60, {100, 202}},  // 60 degrees: from p, hanging below
+      {{150, 113}, {100, 200}, -60, {97, 197}},   // 240: turned, from q - 3
+      {{150, 200}, {100, 113}, 60, {103, 110}},   // 120: turned, from q + (3, -3)
+      {{100, 113}, {150, 200}, 60, {100, 115}},   // 300: from p
+  };
+  for (const auto& c : cases) {
+    RecordingPaintDevice dev;
+    {
+      QPainter painter(&dev);
+      LineLabel(c.p, c.q, 1, QColor(Qt::blue), QStringLiteral("12 / 6"), painter);
+    }
+    const auto texts = dev.Ops(RecordedOp::Text);
+    ASSERT_EQ(texts.size(), 1);
+    const QTransform& t = texts[0].transform;
+    EXPECT_NEAR(std::atan2(t.m12(), t.m11()) * 180 / M_PI, c.rotation, 0.5) << c.p.x() << "," << c.p.y();
+    EXPECT_NEAR(t.dx(), c.origin.x(), 1e-9);
+    EXPECT_NEAR(t.dy(), c.origin.y(), 1e-9);
+    EXPECT_TRUE(texts[0].text.endsWith(QLatin1String("12 / 6")));
+    EXPECT_TRUE(texts[0].text.startsWith(QLatin1String("   ")));  // 100 px of line centre the text
+    EXPECT_TRUE(texts[0].font.bold());
+    EXPECT_EQ(texts[0].font.pixelSize(), 12);
+    EXPECT_EQ(texts[0].PenColor(), QColor(Qt::blue));
+  }
 }
 
 }  // namespace
