@@ -44,12 +44,14 @@ double FitView(int H, int W, double north, double south, double east, double wes
   const double rV = Y / H * 10000;
   const double rH = X / W * 10000;
   double result;
+  // Centre the fitted view on the free side: the margin is half of what the other extent
+  // leaves over at the fitted scale.
   if (rV > rH) {
     result = rV;
-    g_map.OffsetX = int(Nearest(W * (1 - X / Y) / 2));
+    g_map.OffsetX = int(Nearest((W - X * H / Y) / 2));
   } else {
     result = rH;
-    g_map.OffsetY = clientHeight - int(Nearest(H * (1 - Y / X) / 2));
+    g_map.OffsetY = clientHeight - int(Nearest((H - Y * W / X) / 2));
   }
   if (g_map.OffsetY > clientHeight) g_map.OffsetY = clientHeight;
   if (g_map.OffsetX < 10) g_map.OffsetX = 10;

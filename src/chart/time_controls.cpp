@@ -7,6 +7,7 @@
 #include "app/translation.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"
+#include "data/forecast_loading.h"
 
 namespace {
 TimeState g_times;
@@ -20,21 +21,21 @@ TDateTime SlotTime(int slot) {
 TimeState& Times() { return g_times; }
 void ResetTimeState() { g_times = TimeState(); }
 
+int StartSlotAt(TDateTime nowUtc) {
+  // The slot of the present hour, counted from the run's first forecast time.
+  return SlotForTime(nowUtc);
+}
+
 void ChooseStartSlot() {
   DataState& data = Data();
   const AppState& app = App();
   if (app.ForecastMode) {
     int slot = g_times.RememberedSlot > 0 ? g_times.RememberedSlot : 1;
     const TEdition e = app.Edition;
-    if ((e == TEdition::Delmar || e == TEdition::Parvol || e == TEdition::Torven) && !app.OutlookMode) {
-      // The slot of the present hour: the run hour plus the hours since 00 UTC today.
-      const int runHour = data.ForecastDataTime.mid(9, 2).toInt();
-      const QTime now = QTime::currentTime();
-      const double dayFraction = (now.msecsSinceStartOfDay() / 86400000.0);
-      slot = runHour + int(Nearest((UtcBias() + dayFraction) * 24)) + 1;
-    }
-    // A slot outside the data (a run older than a day, or the clock before the run) would show
-    // nothing: start at the nearest slot that exists.
+    if ((e == TEdition::Delmar || e == TEdition::Parvol || e == TEdition::Torven) && !app.OutlookMode)
+      slot = StartSlotAt(NowUtc());
+    // A slot outside the data (a run older than the forecast range, or a clock before the run)
+    // would show nothing: start at the nearest slot that exists.
     data.CurrentSlot = std::clamp(slot, 1, std::max(1, data.SlotCount));
     g_times.ShownTime = data.FirstForecastTime + (data.CurrentSlot - 1) * data.TimeStepHours / 24.0;
     if (app.OutlookMode) g_times.ShownTime = SlotTime(data.CurrentSlot);
@@ -64,4 +65,31 @@ bool StepSlot(SlotStep step) {
   }
   g_times.ShownTime = SlotTime(data.CurrentSlot);
   return data.CurrentSlot != before;
+}
+
+std::vector<TimeListEntry> TimeListEntries() {
+  std::vector<TimeListEntry> entries;
+  const DataState& data = Data();
+  for (int slot = 1; slot <= std::min(data.SlotCount, kMaxSlots); ++slot) {
+    if (!App().ForecastMode && !data.SlotPresent[slot]) continue;
+    const TDateTime t = SlotTime(slot);
+    if (t <= 0) continue;
+    entries.push_back({slot, FormatDateTime("dd/mm hh:nn", t)});
+  }
+  return entries;
+}
+
+int ChooseTimeListEntry(const QString& text, int currentYear) {
+  DataState& data = Data();
+  // The entry has no year: the current one is taken.
+  const QDateTime dt = QDateTime::fromString(QString::number(currentYear) + "/" + text, "yyyy/dd/MM HH:mm");
+  const TDateTime t = dt.isValid() ? ToDayCount(QDateTime(dt.date(), dt.time(), Qt::UTC)) : 0;
+  g_times.ShownTime = t;
+  data.CurrentSlot = data.SlotCount;
+  for (int slot = 1; slot <= std::min(data.SlotCount, kMaxSlots); ++slot)
+    if (std::abs(SlotTime(slot) - t) < 1.0 / 86400) {
+      data.CurrentSlot = slot;
+      break;
+    }
+  return data.CurrentSlot;
 }

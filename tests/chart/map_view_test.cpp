@@ -46,9 +46,13 @@ TEST_F(MapViewTest, FitKeepsTheViewInsideThePaintArea) {
   EXPECT_GE(LonToX(-15), 10);
   EXPECT_LE(LonToX(30.5), 1000 - 30);
   EXPECT_LE(LatToY(47.5), 600);
-  EXPECT_GE(LatToY(65), -1);
+  EXPECT_GE(LatToY(65), -1);  // rounding of the fitted extent
   // One of the two extents fills its side.
   EXPECT_TRUE(std::abs(LonToX(30.5) - LonToX(-15) - 960) <= 1 || std::abs(LatToY(47.5) - LatToY(65) - 600) <= 1);
+  // The free side is shared equally.
+  const int left = LonToX(-15) - 0, right = 960 + 10 - LonToX(30.5);
+  const int top = LatToY(65), bottom = 600 - LatToY(47.5);
+  EXPECT_TRUE(std::abs(left - 10 - right + 10) <= 12 || std::abs(top - bottom) <= 2) << left << " " << right << " " << top << " " << bottom;
   // Pixels and positions round-trip.
   EXPECT_NEAR(XToLon(LonToX(8.25)), 8.25, 0.05);
   EXPECT_NEAR(YToLat(LatToY(54.1)), 54.1, 0.05);
