@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyle>
 #include <QUrl>
@@ -165,6 +166,18 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     SearchChanged(item->text());
   });
 
+  OvcLtimes = new QListWidget(this);
+  OvcLtimes->setObjectName("OvcLtimes");
+  OvcLtimes->resize(140, 300);
+  OvcLtimes->setContextMenuPolicy(Qt::CustomContextMenu);
+  OvcLtimes->hide();
+  connect(OvcLtimes, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    ChooseTimeListEntry(item->text(), QDate::currentDate().year());
+    SetStatusPanel(3, TimePanelText(Times().ShownTime));
+    Replot();
+  });
+  connect(OvcLtimes, &QWidget::customContextMenuRequested, OvcLtimes, &QWidget::hide);
+
   BuildToolBar();
   InstallTranslation(this, "TFKarte");
   setFocusPolicy(Qt::StrongFocus);
@@ -254,8 +267,10 @@ void TFKarte::BuildToolBar() {
   bild->setEnabled(false);
   for (const char* name : {"TBStrecke", "TBEnroute"}) AddButton(name, TextIcon(name[2] == 'S' ? "R" : "RW"))->setEnabled(false);
   ToolBar1->addSeparator()->setObjectName("TBBlock2");
-  AddButton("TBTermin", TextIcon("T"))->setEnabled(false);
-  AddButton("TBFilm", st->standardIcon(QStyle::SP_MediaPlay))->setEnabled(false);
+  auto* termin = AddButton("TBTermin", TextIcon("T"));
+  connect(termin, &QToolButton::clicked, this, &TFKarte::ToggleTimeList);
+  auto* film = AddButton("TBFilm", st->standardIcon(QStyle::SP_MediaPlay));
+  connect(film, &QToolButton::clicked, this, &TFKarte::AutoRun);
   const std::pair<const char*, QStyle::StandardPixmap> steps[] = {{"Firstbtn", QStyle::SP_MediaSkipBackward},
                                                                   {"Bckbtn", QStyle::SP_MediaSeekBackward},
                                                                   {"FwdBtn", QStyle::SP_MediaSeekForward},
@@ -475,9 +490,10 @@ void TFKarte::PrepareControls() {
   ChooseStartSlot();
   SetStatusPanel(3, TimePanelText(Times().ShownTime));
   setWindowTitle(app.ForecastMode ? Data().ForecastHeading : Data().ObsHeading);
-  for (const char* name : {"Firstbtn", "Bckbtn", "FwdBtn", "Lastbtn"})
+  for (const char* name : {"Firstbtn", "Bckbtn", "FwdBtn", "Lastbtn", "TBTermin", "TBFilm"})
     if (auto* b = ToolBar1->findChild<QToolButton*>(name))
       b->setEnabled(app.ForecastMode || app.Edition == TEdition::Torven);
+  OvcLtimes->hide();
   if (Config().Dichte == 0) {
     const TEdition e = app.Edition;
     Config().Dichte = (e == TEdition::Torven || e == TEdition::Delmar || e == TEdition::Solwin) ? 10 : 1;
@@ -648,6 +664,59 @@ void TFKarte::StepTime(int step) {
   Unmark();
   if (StepSlot(SlotStep(step))) Replot();
   SetStatusPanel(3, TimePanelText(Times().ShownTime));
+}
+
+void TFKarte::ToggleTimeList() {
+  Unmark();
+  if (OvcLtimes->isVisible()) {
+    OvcLtimes->hide();
+    return;
+  }
+  OvcLtimes->clear();
+  for (const TimeListEntry& e : TimeListEntries()) OvcLtimes->addItem(e.Text);
+  QWidget* anchor = ToolBar1->findChild<QToolButton*>("TBTermin");
+  const QPoint at = anchor ? anchor->mapTo(this, QPoint(0, 0)) : QPoint(0, 0);
+  OvcLtimes->move(std::max(0, at.x() - OvcLtimes->width()), ToolBar1->geometry().bottom() + 1);
+  OvcLtimes->show();
+  OvcLtimes->raise();
+}
+
+void TFKarte::AutoRun() {
+  TimeState& times = Times();
+  times.AutoRunning = !times.AutoRunning;
+  Memwerte->hide();
+  FlexInf->hide();
+  OvcLtimes->hide();
+  if (!times.AutoRunning) return;  // a second click ends the run after its current wait
+  DataState& data = Data();
+  data.CurrentSlot = 1;
+  if (Plots().Code == "S") {
+    times.AutoRunning = false;
+    return;
+  }
+  const int density = Config().Dichte;
+  Config().Dichte = 10;
+  SelectStations();
+  QList<QToolButton*> steps;
+  for (const char* name : {"Firstbtn", "Bckbtn", "FwdBtn", "Lastbtn"})
+    if (auto* b = ToolBar1->findChild<QToolButton*>(name)) steps << b;
+  for (QToolButton* b : steps) b->setEnabled(false);
+  QPointer<TFKarte> self(this);
+  while (self && times.AutoRunning) {
+    if (data.CurrentSlot < data.SlotCount) {
+      StepSlot(SlotStep::Next);
+      SetStatusPanel(3, TimePanelText(times.ShownTime, 100));
+      paintBox_->repaint();
+    }
+    WaitMs(500);
+    if (data.CurrentSlot >= data.SlotCount) break;
+  }
+  if (!self) return;
+  for (QToolButton* b : steps) b->setEnabled(true);
+  if (auto* b = ToolBar1->findChild<QToolButton*>("TBTermin")) b->setEnabled(true);
+  Config().Dichte = density;
+  SelectStations();
+  times.AutoRunning = false;
 }
 
 void TFKarte::ChooseSeaAreaLayer(int tag) {
@@ -832,8 +901,10 @@ void TFKarte::ClosingTasks() {
   if (Plots().SelectionMode) SaveSelection();
   for (int i = 0; i < 4; ++i) SetStatusPanel(i, QString());
   Map().SeaAreaLayer = 0;
+  Times().AutoRunning = false;
   FlexInf->hide();
   OVCSList->hide();
+  OvcLtimes->hide();
   app.RoutePlanning = false;
 }
 

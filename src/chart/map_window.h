@@ -59,6 +59,10 @@ class TFKarte : public QWidget {
   QLineEdit* SearchEdit = nullptr;
   QListWidget* SearchList = nullptr;
   QToolBar* ToolBar1 = nullptr;
+  QListWidget* OvcLtimes = nullptr;
+  // The time list under its button; the automatic run through the slots (a second call ends it).
+  void ToggleTimeList();
+  void AutoRun();
 
   // The one map window of the program.
   static TFKarte* Instance();

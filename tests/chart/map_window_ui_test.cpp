@@ -103,3 +103,20 @@ TEST_F(MapWindowTest, ZoomAndForecastSteps) {
   map->close();
   EXPECT_FALSE(map->isVisible());
 }
+
+TEST_F(MapWindowTest, AutomaticRunShowsEverySlotAndRestoresTheDensity) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  Data().SlotCount = 4;
+  Config().Dichte = 3;
+  map->AutoRun();
+  EXPECT_EQ(Data().CurrentSlot, 4);
+  EXPECT_EQ(Config().Dichte, 3);
+  auto* next = map->ToolBar1->findChild<QToolButton*>("FwdBtn");
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->isEnabled());
+  // The time list offers every forecast slot.
+  map->ToggleTimeList();
+  EXPECT_TRUE(map->OvcLtimes->isVisible());
+  EXPECT_EQ(map->OvcLtimes->count(), 4);
+}

@@ -1,0 +1,91 @@
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/view_data.h"
+#include "chart/map_view.h"
+#include "chart/picture_series.h"
+#include "chart/station_plots.h"
+#include "chart/time_controls.h"
+#include "data/data_state.h"
+#include "support/map_fixture.h"
+
+class TimeControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RunStartSteps(fx.exe(), {}));
+    App().RegionLetter = "n";
+    ResetMapView();
+    ResetPlotState();
+    ResetTimeState();
+  }
+  void Load(bool forecast) {
+    App().ForecastMode = forecast;
+    ASSERT_EQ(LoadViewData(), ViewLoad::Loaded);
+    ChooseStartSlot();
+  }
+  MapFixture fx;
+};
+
+TEST_F(TimeControlsTest, StepsStopAtTheEnds) {
+  Load(true);
+  EXPECT_EQ(Data().CurrentSlot, 1);
+  EXPECT_TRUE(TimePanelText(Times().ShownTime).startsWith("Vhs: "));
+  EXPECT_FALSE(StepSlot(SlotStep::Previous));
+  EXPECT_TRUE(StepSlot(SlotStep::Last));
+  EXPECT_EQ(Data().CurrentSlot, 48);
+  EXPECT_FALSE(StepSlot(SlotStep::Next));  // nothing changes, nothing to replot
+  EXPECT_DOUBLE_EQ(Times().ShownTime, fx.base + 47 * 3 / 24.0);
+  EXPECT_EQ(TimePanelText(0), "Keine Daten");
+}
+
+TEST_F(TimeControlsTest, TimeListByMode) {
+  Load(false);
+  std::vector<TimeListEntry> entries = TimeListEntries();
+  ASSERT_EQ(entries.size(), 1u);  // observations: the slot that holds data
+  EXPECT_EQ(entries[0].Slot, 48);
+  EXPECT_TRUE(TimePanelText(Times().ShownTime).startsWith("Akt: "));
+  Load(true);
+  entries = TimeListEntries();
+  ASSERT_EQ(entries.size(), 48u);
+  EXPECT_EQ(entries[4].Text, FormatDateTime("dd/mm hh:nn", fx.base + 12 / 24.0));
+  const int year = FromDayCount(fx.base + 12 / 24.0).date().year();
+  EXPECT_EQ(ChooseTimeListEntry(entries[4].Text, year), 5);
+  // A year that does not fit matches no slot: the last slot is shown.
+  EXPECT_EQ(ChooseTimeListEntry(entries[4].Text, year - 1), 48);
+}
+
+TEST_F(TimeControlsTest, StartSlotAtThePresentHour) {
+  // An hourly forecast of the 00 UTC run, opened at 09:00 UTC, starts at slot 10.
+  Data().FirstForecastTime = EncodeDateTime(2026, 5, 10, 0);
+  Data().TimeStepHours = 1;
+  App().ForecastMode = true;
+  EXPECT_EQ(StartSlotAt(EncodeDateTime(2026, 5, 10, 9)), 10);
+  // The 12 UTC run at 14 UTC starts at slot 3, not a day ahead.
+  Data().FirstForecastTime = EncodeDateTime(2026, 5, 10, 12);
+  EXPECT_EQ(StartSlotAt(EncodeDateTime(2026, 5, 10, 14)), 3);
+}
+
+TEST_F(TimeControlsTest, PictureSeriesTakesEvenSlotsOfLongForecasts) {
+  Load(true);
+  TempDir out;
+  Config().Legende = 2;
+  EXPECT_EQ(RenderPictureSeries(QSize(400, 300), out.path()), 24);
+  EXPECT_EQ(Data().CurrentSlot, 0);
+  EXPECT_TRUE(QFile::exists(out.file("pic23.bmp")));
+  EXPECT_FALSE(QFile::exists(out.file("pic24.bmp")));
+  const QImage first(out.file("pic0.bmp"));
+  ASSERT_EQ(first.size(), QSize(400, 300));
+  // The time box sits at the bottom right: red text there.
+  int red = 0;
+  for (int y = 200; y < 300; ++y)
+    for (int x = 150; x < 400; ++x)
+      if ((first.pixel(x, y) & 0xFFFFFF) == 0xFF0000) ++red;
+  EXPECT_GT(red, 50);
+  Data().SlotCount = 12;
+  TempDir out12;
+  EXPECT_EQ(RenderPictureSeries(QSize(200, 150), out12.path()), 12);
+}
