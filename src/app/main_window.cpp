@@ -132,8 +132,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
     move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
   LayoutMenu();
   // 8.
-  if (edition == TEdition::Torven) App().RegionLetter = "n";
-  else App().RegionLetter = Config().Last.isEmpty() ? QStringLiteral("n") : Config().Last.left(1);
+  App().RegionLetter = InitialRegionLetter();
   // 10.
   SpeedButton1->setEnabled(!Config().Automatisch);
   ShowGroup(MenuGroup::None);

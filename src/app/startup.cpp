@@ -83,3 +83,8 @@ QString PrepareHelpFile() {
   ApplicationHelpFile() = HelpFileFor(app.Edition, Config().Language);
   return ApplicationHelpFile();
 }
+
+QString InitialRegionLetter() {
+  if (App().Edition == TEdition::Torven || Config().Last.isEmpty()) return QStringLiteral("n");
+  return Config().Last.left(1);
+}

@@ -17,5 +17,9 @@ QString InvokedExecutablePath(const QString& argv0);
 // Torven, Solwin, Vantis and Osmara) and returns the help file in force for "Language".
 QString PrepareHelpFile();
 
+// The map region the main window starts with: Torven "n"; else the first character of the
+// setting "Last", "n" when it is empty.
+QString InitialRegionLetter();
+
 // The application's help file in force (set by PrepareHelpFile).
 QString& ApplicationHelpFile();

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/translation.h"
 #include "app/view_data.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"
@@ -53,7 +54,8 @@ int Run(const QStringList& argList) {
   app.SymbolScale = 0.55 * app.ScreenScale;
   app.ForecastMode = forecast || outlook;
   app.OutlookMode = outlook;
-  app.RegionLetter = app.Edition == TEdition::Torven || Config().Last.isEmpty() ? "n" : Config().Last.left(1);
+  SetActiveLanguage(LanguageOfSetting(Config().Language));
+  app.RegionLetter = InitialRegionLetter();
   QDir::setCurrent(app.ProgramDir);
   ReadPorts(StationList(), PortFileName());
   if (app.Edition == TEdition::Parvol) {
