@@ -81,8 +81,10 @@ static_assert(std::is_trivially_copyable_v<TobsRecord>);
 
 // The value elements of a record in file order (base, weather and sea blocks), by name, for
 // code that handles all of them alike (machine-readable output, comparisons).
+enum class ObsBlock { Base, Weather, Sea };  // the block of the file an element comes from
 struct ObsValueField {
   const char* name;
+  ObsBlock block;
   SlotArray<double> TobsRecord::*real;      // set for six-byte real elements
   SlotArray<int32_t> TobsRecord::*integer;  // set for int32 elements
   double Value(const TobsRecord& r, int slot) const {

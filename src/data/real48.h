@@ -24,6 +24,24 @@ inline double Real48ToDouble(const unsigned char b[6]) {
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }
+// The same for a six-byte real followed by at least two more readable bytes (inside a larger
+// buffer): one 8-byte load instead of single bytes.
+inline double Real48ToDoublePadded(const unsigned char* b) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return Real48ToDouble(b);
+  } else {
+    uint64_t x;
+    std::memcpy(&x, b, 8);
+    const uint64_t e = x & 0xFF;
+    if (e == 0) return 0.0;
+    const uint64_t bits = ((x << 16) & (uint64_t(1) << 63)) | ((e - 129 + 1023) << 52) |
+                          (((x >> 8) & ((uint64_t(1) << 39) - 1)) << 13);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+}
+
 // Encodes `value` to the nearest six-byte real. Values too small for the format become 0;
 // values too large (or not finite) become the largest representable value of their sign.
 void DoubleToReal48(double value, unsigned char out[6]);

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "app/codepage.h"
+#include "app/formatting.h"
 #include "app/translation.h"
 #include "data/data_state.h"
 #include "data/real48.h"
@@ -40,112 +43,172 @@ void DecodeShortString(const unsigned char* p, ShortString<N>& s) {
   for (int i = 0; i < N; ++i) s.chars[i] = i < s.length ? Cp1252ToChar(p[1 + i]) : 0;
 }
 
-// Day counts of the base blocks' dates. Neighbouring time records share their date, so the last
-// one is remembered.
+// Day counts of the base blocks' dates. The points of a forecast file run through the same dates
+// one after the other, so the dates seen are remembered.
 class DayCounts {
  public:
   // Day count of the date plus the hour; 0 (no time) for a date that does not exist.
   TDateTime Of(int year, int month, int day, int hour) {
-    if (year != year_ || month != month_ || day != day_) {
-      year_ = year;
-      month_ = month;
-      day_ = day;
+    // Each part is the low 16 bits of its field.
+    const uint64_t key = uint64_t(uint32_t(year)) << 32 | uint64_t(uint32_t(month)) << 16 | uint32_t(day);
+    Entry& e = entries_[(uint32_t(day) + 31 * uint32_t(month)) % kEntries];
+    if (e.key != key) {
+      e.key = key;
       const QDate date(year, month, day);
-      valid_ = year >= 1 && year <= 9999 && date.isValid();
-      days_ = valid_ ? date.toJulianDay() - kEpochJulianDay : 0;
+      e.valid = year >= 1 && year <= 9999 && date.isValid();
+      e.days = e.valid ? date.toJulianDay() - kEpochJulianDay : 0;
     }
-    if (!valid_) return 0;
+    if (!e.valid) return 0;
     // The same arithmetic as the program's date conversion, so equal times compare equal.
-    return double(days_ * kMsPerDay + qint64(hour) * kMsPerHour) / double(kMsPerDay);
+    return double(e.days * kMsPerDay + qint64(hour) * kMsPerHour) / double(kMsPerDay);
   }
 
  private:
   static constexpr qint64 kEpochJulianDay = 2415019;  // 1899-12-30
-  int year_ = -1, month_ = -1, day_ = -1;
-  bool valid_ = false;
-  qint64 days_ = 0;
+  static constexpr int kEntries = 64;
+  struct Entry {
+    uint64_t key = ~uint64_t(0);  // matches no date
+    bool valid = false;
+    qint64 days = 0;
+  };
+  std::array<Entry, kEntries> entries_{};
 };
 
+// The blocks of one time record, each into slot `slot` of `r`. The six-byte reals are read with
+// 8-byte loads: the buffer always has bytes to spare after the last block.
+inline void DecodeBase(const unsigned char* b, TobsRecord& r, int slot, DayCounts& days) {
+  r.Time[slot] = days.Of(Low16At(b), Low16At(b + 4), Low16At(b + 8), Low16At(b + 12));
+  r.WindDir[slot] = Real48ToDoublePadded(b + 16);
+  r.WindSpeed[slot] = Real48ToDoublePadded(b + 22);
+  r.Pressure[slot] = Real48ToDoublePadded(b + 28);
+  r.Gust[slot] = Int32At(b + 36);
+  r.TendencyCode[slot] = Int32At(b + 40);
+  r.TendencyAmount[slot] = Int32At(b + 44);
+}
+
+inline void DecodeWeather(const unsigned char* w, TobsRecord& r, int slot) {
+  r.Visibility[slot] = Int32At(w);
+  r.PresentWeather[slot] = Int32At(w + 4);
+  r.WeatherExtra[slot] = Int32At(w + 8);
+  r.CloudTotal[slot] = Int32At(w + 12);
+  r.CloudLow[slot] = Int32At(w + 16);
+  r.CloudMedium[slot] = Int32At(w + 20);
+  r.CloudHigh[slot] = Int32At(w + 24);
+  r.AirTemp[slot] = Real48ToDoublePadded(w + 28);
+  r.DewPoint[slot] = Real48ToDoublePadded(w + 34);
+  r.WaterTemp[slot] = Real48ToDoublePadded(w + 40);
+  r.Precipitation[slot] = Int32At(w + 48);
+  r.WeatherExtra2[slot] = Int32At(w + 52);
+  r.ElementX[slot] = Int32At(w + 56);
+}
+
+inline void DecodeSea(const unsigned char* s, TobsRecord& r, int slot) {
+  r.TotalWaveHeight[slot] = Int32At(s);
+  r.WindSeaHeight[slot] = Int32At(s + 4);
+  r.WindSeaDir[slot] = Int32At(s + 8);
+  r.WindSeaPeriod[slot] = Int32At(s + 12);
+  r.SwellHeight[slot] = Int32At(s + 16);
+  r.SwellDir[slot] = Int32At(s + 20);
+  r.SwellPeriod[slot] = Int32At(s + 24);
+  r.WindSeaExtra[slot] = Int32At(s + 28);
+  r.SwellExtra[slot] = Int32At(s + 32);
+  r.CurrentSpeed[slot] = Real48ToDoublePadded(s + 36);
+  r.CurrentDir[slot] = Real48ToDoublePadded(s + 42);
+}
+
+// Reads the file through a buffer small enough to stay in the processor's cache, and decodes the
+// bytes while they are still there: copying the whole file into memory first and decoding it
+// from there takes markedly longer.
 class Decoder {
  public:
-  Decoder(const unsigned char* data, qint64 size) : data_(data), size_(size) {}
+  explicit Decoder(QFile& file) : file_(file), buffer_(kBufferSize + kSpare) {}
 
   qint64 Position() const { return pos_; }
-  bool AtEnd() const { return pos_ >= size_; }
   bool Failed() const { return shortAt_ >= 0; }
   qint64 ShortAt() const { return shortAt_; }
 
-  // Goes back to `position` to read from there again.
-  void Rewind(qint64 position) {
-    pos_ = position;
-    shortAt_ = -1;
-  }
-
-  // The next n bytes, or nullptr (and the position remembered) when fewer are left.
+  // The next n bytes (n at most a time record), or nullptr (and the position remembered) when
+  // the file holds fewer.
   const unsigned char* Take(int n) {
-    if (size_ - pos_ < n) {
+    if (end_ - cur_ < n && !Fill(n)) {
       shortAt_ = pos_;
       return nullptr;
     }
-    const unsigned char* p = data_ + pos_;
+    const unsigned char* p = buffer_.data() + cur_;
+    cur_ += n;
     pos_ += n;
     return p;
   }
 
-  // One time record into slot `slot` of `r` (slot 0: read and dropped). False when it fell short;
-  // the blocks read before stay in the slot.
-  bool TimeRecord(int dataKind, TobsRecord& r, int slot) {
-    const unsigned char* b = Take(kBaseBlockSize);
-    if (!b) return false;
-    r.Time[slot] = days_.Of(Low16At(b), Low16At(b + 4), Low16At(b + 8), Low16At(b + 12));
-    r.WindDir[slot] = Real48ToDouble(b + 16);
-    r.WindSpeed[slot] = Real48ToDouble(b + 22);
-    r.Pressure[slot] = Real48ToDouble(b + 28);
-    r.Gust[slot] = Int32At(b + 36);
-    r.TendencyCode[slot] = Int32At(b + 40);
-    r.TendencyAmount[slot] = Int32At(b + 44);
-    if (HasWeatherBlock(dataKind)) {
-      const unsigned char* w = Take(kWeatherBlockSize);
-      if (!w) return false;
-      r.Visibility[slot] = Int32At(w);
-      r.PresentWeather[slot] = Int32At(w + 4);
-      r.WeatherExtra[slot] = Int32At(w + 8);
-      r.CloudTotal[slot] = Int32At(w + 12);
-      r.CloudLow[slot] = Int32At(w + 16);
-      r.CloudMedium[slot] = Int32At(w + 20);
-      r.CloudHigh[slot] = Int32At(w + 24);
-      r.AirTemp[slot] = Real48ToDouble(w + 28);
-      r.DewPoint[slot] = Real48ToDouble(w + 34);
-      r.WaterTemp[slot] = Real48ToDouble(w + 40);
-      r.Precipitation[slot] = Int32At(w + 48);
-      r.WeatherExtra2[slot] = Int32At(w + 52);
-      r.ElementX[slot] = Int32At(w + 56);
+  // One time record into slot `slot` of `r` (slot 0: read and dropped). When it falls short,
+  // returns false and the block that could not be read; the blocks before it stay in the slot.
+  bool TimeRecord(int dataKind, TobsRecord& r, int slot, ObsBlock* shortBlock = nullptr) {
+    const bool weather = HasWeatherBlock(dataKind), sea = HasSeaBlock(dataKind);
+    const int size = TimeRecordSize(dataKind);
+    if (end_ - cur_ >= size || Fill(size)) {
+      const unsigned char* p = Take(size);
+      DecodeBase(p, r, slot, days_);
+      if (weather) DecodeWeather(p + kBaseBlockSize, r, slot);
+      if (sea) DecodeSea(p + kBaseBlockSize + (weather ? kWeatherBlockSize : 0), r, slot);
+      return true;
     }
-    if (HasSeaBlock(dataKind)) {
-      const unsigned char* s = Take(kSeaBlockSize);
-      if (!s) return false;
-      r.TotalWaveHeight[slot] = Int32At(s);
-      r.WindSeaHeight[slot] = Int32At(s + 4);
-      r.WindSeaDir[slot] = Int32At(s + 8);
-      r.WindSeaPeriod[slot] = Int32At(s + 12);
-      r.SwellHeight[slot] = Int32At(s + 16);
-      r.SwellDir[slot] = Int32At(s + 20);
-      r.SwellPeriod[slot] = Int32At(s + 24);
-      r.WindSeaExtra[slot] = Int32At(s + 28);
-      r.SwellExtra[slot] = Int32At(s + 32);
-      r.CurrentSpeed[slot] = Real48ToDouble(s + 36);
-      r.CurrentDir[slot] = Real48ToDouble(s + 42);
+    // Fewer bytes than a whole time record: block by block, to tell where it broke off.
+    const auto fail = [&](ObsBlock b) {
+      if (shortBlock) *shortBlock = b;
+      return false;
+    };
+    const unsigned char* b = Take(kBaseBlockSize);
+    if (!b) return fail(ObsBlock::Base);
+    DecodeBase(b, r, slot, days_);
+    if (weather) {
+      const unsigned char* w = Take(kWeatherBlockSize);
+      if (!w) return fail(ObsBlock::Weather);
+      DecodeWeather(w, r, slot);
+    }
+    if (sea) {
+      const unsigned char* x = Take(kSeaBlockSize);
+      if (!x) return fail(ObsBlock::Sea);
+      DecodeSea(x, r, slot);
     }
     return true;
   }
 
  private:
-  const unsigned char* data_;
-  qint64 size_;
+  static constexpr qsizetype kBufferSize = 128 * 1024;
+  static constexpr qsizetype kSpare = 8;  // for the 8-byte loads of the last real
+
+  // Moves what is left to the front and reads on; true when n bytes are there then.
+  bool Fill(int n) {
+    const qsizetype left = end_ - cur_;
+    if (left > 0 && cur_ > 0) std::memmove(buffer_.data(), buffer_.data() + cur_, size_t(left));
+    cur_ = 0;
+    end_ = left;
+    while (end_ < n) {
+      const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, kBufferSize - end_);
+      if (got <= 0) return false;
+      end_ += got;
+    }
+    return true;
+  }
+
+  QFile& file_;
+  std::vector<unsigned char> buffer_;
+  qsizetype cur_ = 0, end_ = 0;
   qint64 pos_ = 0;
   qint64 shortAt_ = -1;
   DayCounts days_;
 };
+
+// Sets the elements of `slot` that come from block `from` and the blocks after it to missing
+// (from the base block on: the time too).
+void ResetBlocks(TobsRecord& r, int slot, ObsBlock from) {
+  if (from == ObsBlock::Base) r.Time[slot] = 0;
+  for (const ObsValueField& f : ObsValueFields()) {
+    if (f.block < from) continue;
+    if (f.real) (r.*f.real)[slot] = MissingValue;
+    else (r.*f.integer)[slot] = MissingValue;
+  }
+}
 
 // Time records that no slot can hold are read into this scratch record and dropped.
 TobsRecord& Scratch() {
@@ -186,21 +249,16 @@ ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, i
     Warn(QString::fromLatin1(kFileDefectText));
     return ObsFileStatus::CannotOpen;
   }
-  // 3. The file is read whole and decoded from memory.
+  // 3.
   count = 0;
   const qint64 fileSize = file.size();
-  QByteArray bytes(qsizetype(std::max<qint64>(fileSize, 0)), Qt::Uninitialized);
-  qint64 got = fileSize > 0 ? file.read(bytes.data(), fileSize) : 0;
-  file.close();
-  if (got < 0) got = 0;
-
   const bool newRecords = forecastMode || slot == kMaxSlots;
   if (newRecords && !list.isEmpty()) list.Clear();
   // A slot number no record has cannot be filled; such records are read past.
   const bool slotValid = slot >= 1 && slot <= kMaxSlots;
 
   DataState& data = Data();
-  Decoder in(reinterpret_cast<const unsigned char*>(bytes.constData()), got);
+  Decoder in(file);
   // 4. At least one header is tried, even in an empty file.
   do {
     const unsigned char* h = in.Take(kHeaderSize);
@@ -219,28 +277,25 @@ ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, i
       DecodeShortString(h + kNameOffset, work.Name);
       work.Lat = Real48ToDouble(h + kLatOffset);
       work.Lon = Real48ToDouble(h + kLonOffset);
-      const auto readTimeRecords = [&] {
-        for (int n = 1; n <= slotCount; ++n) {
-          const int target = forecastMode ? n : slot;
-          const bool fits = forecastMode ? n <= kMaxSlots : slotValid;
-          if (!in.TimeRecord(dataKind, fits ? work : Scratch(), fits ? target : 0)) return false;
-        }
-        return true;
-      };
       // A forecast point with every block in at least 48 time records overwrites every element of
-      // slots 1..48, so the values of the station before need no reset. Should its time records
-      // fall short, it is read again over missing values.
+      // slots 1..48, so what the station before left there needs no reset; only when its time
+      // records fall short is the rest of the record set to missing.
       const bool writesEverySlot =
           forecastMode && HasWeatherBlock(dataKind) && HasSeaBlock(dataKind) && slotCount >= kMaxSlots;
-      const qint64 start = in.Position();
       if (!writesEverySlot) ResetObsRecord(work);
-      if (!readTimeRecords() && writesEverySlot) {
-        ResetObsRecord(work);
-        in.Rewind(start);
-        readTimeRecords();
+      for (int n = 1; n <= slotCount; ++n) {
+        const int target = forecastMode ? n : slot;
+        const bool fits = forecastMode ? n <= kMaxSlots : slotValid;
+        ObsBlock shortBlock = ObsBlock::Base;
+        if (!in.TimeRecord(dataKind, fits ? work : Scratch(), fits ? target : 0, &shortBlock)) {
+          if (writesEverySlot) {
+            ResetBlocks(work, n, shortBlock);
+            for (int s = n + 1; s <= kMaxSlots; ++s) ResetBlocks(work, s, ObsBlock::Base);
+          }
+          break;
+        }
       }
-      auto record = std::make_unique<TobsRecord>(work);
-      list.Add(std::move(record));
+      list.Add(std::make_unique<TobsRecord>(work));
       ++count;
     } else {
       // An older observation file updates the records of the newest one by position.
@@ -252,6 +307,7 @@ ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, i
   } while (!in.Failed() && in.Position() < fileSize);
 
   // 5.
+  file.close();
   if (in.Failed()) {
     Warn(ReadErrorText(fileName, in.ShortAt(), fileSize));
     return ObsFileStatus::ReadError;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QtEndian>
 #include <cmath>
 
 #include "data/real48.h"
@@ -226,20 +227,31 @@ TEST_F(StationFileTest, ShortFilesKeepWhatWasReadAndNameThePosition) {
       EXPECT_EQ(r.Time[s] != 0, complete || (c.baseOfNext && s == c.lastFullSlot + 1)) << c.what << " slot " << s;
     }
   }
-  // The same in a point of 48 full time records, cut in the sea block of slot 30.
-  state.dialogs.messages.clear();
-  const QByteArray long48 = MakeFile(2, 1, 48, t0);
-  const qsizetype cut = 44 + 29 * 156 + 48 + 60 + 3;
-  Loaded l = Read(long48.left(cut));
-  ASSERT_EQ(l.list.Count(), 1);
-  EXPECT_EQ(Messages(), QStringList{"Error reading " + dir.file("file.vhn") + " at position: " +
-                                    QString::number(cut - 3) + " of  " + QString::number(cut)});
-  const TobsRecord& r = l.list[0];
-  const TobsRecord expected = MakeRecord("S0", "Point 0", 50, 5, t0, 6, 48, 0);
-  for (int s = 0; s <= 48; ++s) {
-    EXPECT_EQ(r.Time[s], s >= 1 && s <= 30 ? expected.Time[s] : 0) << s;
-    EXPECT_EQ(r.AirTemp[s], s >= 1 && s <= 30 ? expected.AirTemp[s] : -99) << s;
-    EXPECT_EQ(r.SwellExtra[s], s >= 1 && s <= 29 ? expected.SwellExtra[s] : -99) << s;
+  // The same in the second of two points of 48 full time records, cut in each block of slot 30:
+  // nothing of the first point may show through.
+  const QByteArray long48 = MakeFile(2, 2, 48, t0);
+  const qsizetype second = 44 + 48 * 156;
+  const struct { int within; int lastFull; bool base; bool weather; } cuts[] = {
+      {3, 29, false, false}, {48 + 3, 29, true, false}, {48 + 60 + 3, 29, true, true}};
+  for (const auto& c : cuts) {
+    state.dialogs.messages.clear();
+    const qsizetype cut = second + 44 + 29 * 156 + c.within;
+    Loaded l = Read(long48.left(cut));
+    ASSERT_EQ(l.list.Count(), 2);
+    EXPECT_EQ(Messages(), QStringList{"Error reading " + dir.file("file.vhn") + " at position: " +
+                                      QString::number(cut - 3) + " of  " + QString::number(cut)});
+    const TobsRecord& r = l.list[1];
+    const TobsRecord expected = MakeRecord("S1", "Point 1", 51, 6, t0, 6, 48, 1);
+    for (int s = 0; s <= 48; ++s) {
+      const bool full = s >= 1 && s <= c.lastFull;
+      const bool at = s == c.lastFull + 1;
+      EXPECT_EQ(r.Time[s], full || (at && c.base) ? expected.Time[s] : 0) << c.within << " slot " << s;
+      EXPECT_EQ(r.Gust[s], full || (at && c.base) ? expected.Gust[s] : -99) << c.within << " slot " << s;
+      EXPECT_EQ(r.AirTemp[s], full || (at && c.weather) ? expected.AirTemp[s] : -99) << c.within << " slot " << s;
+      EXPECT_EQ(r.SwellExtra[s], full ? expected.SwellExtra[s] : -99) << c.within << " slot " << s;
+      EXPECT_EQ(r.CurrentDir[s], full ? expected.CurrentDir[s] : -99) << c.within << " slot " << s;
+    }
+    EXPECT_EQ(l.list[0].CurrentDir[48], MakeRecord("S0", "", 50, 5, t0, 6, 48, 0).CurrentDir[48]);
   }
 
   const auto& m = state.dialogs.messages.last();
@@ -346,12 +358,25 @@ TEST_F(StationFileTest, HeaderFieldsUseTheirLow16BitsAndExcessTimeRecordsAreSkip
 }
 
 TEST_F(StationFileTest, ImpossibleDatesGiveNoTime) {
-  QByteArray bytes = Pinned();
-  bytes[44 + 4] = 13;  // month 13
+  const TDateTime first = EncodeDateTime(2010, 1, 1);
+  QByteArray bytes = MakeFile(2, 1, 6, first);
+  const auto put = [&](int slot, int offset, int32_t v) {
+    qToLittleEndian<qint32>(v, bytes.data() + 44 + (slot - 1) * 156 + offset);
+  };
+  put(2, 8, 33);      // 1 January, but day 33
+  put(3, 4, 13);      // month 13
+  put(4, 0, 0);       // year 0
+  put(5, 8, 0x10001); // day 1 in its low 16 bits
   Loaded l = Read(bytes);
   ASSERT_EQ(l.list.Count(), 1);
-  EXPECT_EQ(l.list[0].Time[1], 0);
-  EXPECT_EQ(l.list[0].WindSpeed[1], 12.5);  // the values are still read
+  const TobsRecord& r = l.list[0];
+  EXPECT_EQ(r.Time[1], first);
+  EXPECT_EQ(r.Time[2], 0);
+  EXPECT_EQ(r.Time[3], 0);
+  EXPECT_EQ(r.Time[4], 0);
+  EXPECT_EQ(r.Time[5], EncodeDateTime(2010, 1, 1, 0));
+  EXPECT_EQ(r.Time[6], EncodeDateTime(2010, 1, 2, 6));
+  EXPECT_NE(r.WindSpeed[2], -99);  // the values are still read
 }
 
 TEST_F(StationFileTest, NewRecordsReplaceTheList) {
