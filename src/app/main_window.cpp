@@ -178,6 +178,9 @@ void TMainform::LayoutMenu() {
   p.setColor(QPalette::WindowText, kNavy);
   Label15->setPalette(p);
   Label15->move(W / 2 - Label15->width() / 2, std::max(0, H / 2 - H / 10 - 2 * Label15->height()));
+  // The forecast entries stand above the level of "Neue Daten/Konfig", from where "Mittelfrist"
+  // starts the column upwards.
+  MenuLabelAt(13)->move(MenuLabelAt(13)->x(), MenuLabelAt(3)->y());
   for (int n = 13; n >= 10; --n) {
     TMenuLabel* l = MenuLabelAt(n);
     place(l, int(Nearest(8 * s)));
@@ -215,21 +218,19 @@ void TMainform::ShowGroup(MenuGroup group) {
   if (App().Edition == TEdition::Delmar) MenuLabelAt(13)->hide();
 }
 
-void TMainform::ColourAll(const QColor& c) {
-  for (TMenuLabel* l : menuLabels_) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-  }
-}
-
 namespace {
+// Active and inactive text colour; a disabled entry keeps the greyed text of its style.
 void Colour(QLabel* l, const QColor& c) {
   QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Active, QPalette::WindowText, c);
+  p.setColor(QPalette::Inactive, QPalette::WindowText, c);
   l->setPalette(p);
 }
 }  // namespace
+
+void TMainform::ColourAll(const QColor& c) {
+  for (TMenuLabel* l : menuLabels_) Colour(l, c);
+}
 
 void TMainform::TopEntered(int n) {
   if (latched_ || (n == 1 && !MenuLabelAt(1)->isEnabled())) return;

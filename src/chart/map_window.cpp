@@ -417,9 +417,12 @@ void TFKarte::Replot() {
 
 void TFKarte::SetStatusPanel(int panel, const QString& text) {
   if (panel < 0 || panel > 3) return;
-  panels_[panel]->setStyleSheet(QString());
-  panels_[panel]->setAlignment(Qt::AlignCenter);
-  panels_[panel]->setText(text);
+  QLabel* label = panels_[panel];
+  label->setStyleSheet(QString());
+  // A text wider than its panel is cut at the right, not on both sides.
+  const bool fits = label->fontMetrics().horizontalAdvance(text) <= label->width() - 6;
+  label->setAlignment(fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  label->setText(text);
 }
 
 QString TFKarte::StatusPanel(int panel) const { return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString(); }
