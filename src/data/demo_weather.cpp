@@ -30,7 +30,7 @@ struct LineDistance {
 };
 
 LineDistance DistanceToLine(const std::vector<double>& xs, const std::vector<double>& ys, double px,
-                            double py) {
+                            double py, bool extendEnds = true) {
   LineDistance out;
   const size_t n = xs.size();
   if (n < 2) return out;
@@ -44,7 +44,7 @@ LineDistance DistanceToLine(const std::vector<double>& xs, const std::vector<dou
     double t = ((px - ax) * dx + (py - ay) * dy) / (len * len);
     const bool first = i == 0, last = i + 2 == n;
     // Clamp inside the line; the open ends are extended.
-    if (!(first && t < 0) && !(last && t > 1)) t = Clamp(t, 0.0, 1.0);
+    if (!extendEnds || (!(first && t < 0) && !(last && t > 1))) t = Clamp(t, 0.0, 1.0);
     const double qx = ax + t * dx, qy = ay + t * dy;
     const double d = std::hypot(px - qx, py - qy);
     if (d < best) {
@@ -65,16 +65,28 @@ double AlongFade(const LineDistance& d) {
   return Smoothstep(-120, 40, d.along) * (1.0 - Smoothstep(0.75 * d.length, 1.05 * d.length, d.along));
 }
 
-// A smooth pseudo-random field in 0..1 with cells of about a hundred kilometres, carried along by
-// the westerlies: where showers and fog patches are.
+// Hash-based value noise on a unit lattice, and its fractal sum.
+double Hash(int x, int y, int seed) {
+  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return (h & 0xFFFFFF) / double(0xFFFFFF);
+}
+double ValueNoise(double x, double y, int seed) {
+  const double fx = std::floor(x), fy = std::floor(y);
+  const int x0 = int(fx), y0 = int(fy);
+  const double tx = x - fx, ty = y - fy;
+  const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  const double a = Hash(x0, y0, seed), b = Hash(x0 + 1, y0, seed), c = Hash(x0, y0 + 1, seed),
+               d = Hash(x0 + 1, y0 + 1, seed);
+  return (1 - sy) * ((1 - sx) * a + sx * b) + sy * ((1 - sx) * c + sx * d);
+}
+
+// Where showers and fog patches are: an irregular field in 0..1 with cells of about a hundred
+// kilometres, carried along by the westerlies.
 double CellNoise(double lat, double lon, double hours, double seed) {
-  const double x = lon * 71.5 - 32.0 * hours;
-  const double y = lat * 111.2 - 6.0 * hours;
-  const double v = std::sin(x / 37.0 + 1.3 + seed) * std::sin(y / 41.0 + 0.4 * seed) +
-                   0.6 * std::sin((x + y) / 53.0 + 0.7 + 2 * seed) +
-                   0.45 * std::sin((x - 2 * y) / 29.0 + 2.1 - seed) +
-                   0.3 * std::sin((2 * x + y) / 17.0 + 0.3 * seed);
-  return Clamp(0.5 + v / 4.7, 0.0, 1.0);
+  const double n = DriftingNoise(lat, lon, hours, 70.0, int(seed * 10));
+  return Clamp(0.5 + (n - 0.5) * 2.4, 0.0, 1.0);
 }
 
 struct TideSpot {
@@ -103,6 +115,18 @@ const SteadySpot kSteady[] = {
 };
 
 }  // namespace
+
+double DriftingNoise(double lat, double lon, double hours, double scaleKm, int seed) {
+  const double x = (lon * 71.5 - 32.0 * hours) / scaleKm;
+  const double y = (lat * 111.2 - 6.0 * hours) / scaleKm;
+  double sum = 0, amp = 0.5, f = 1;
+  for (int o = 0; o < 4; ++o) {
+    sum += amp * ValueNoise(x * f + 17.3 * o, y * f - 9.1 * o, seed * 7 + o);
+    amp *= 0.5;
+    f *= 2.03;
+  }
+  return sum / 0.9375;
+}
 
 DemoWeather::DemoWeather(TDateTime baseTime) : base_(baseTime) {
   const double doy = DayOfYear(baseTime);
@@ -230,32 +254,38 @@ DemoWeather::FrontGeometry DemoWeather::Geometry(const SystemNow& s) const {
   return g;
 }
 
+const DemoWeather::Moment& DemoWeather::MomentAt(double h) const {
+  const long long key = std::llround(h * 1000);
+  auto it = moments_.find(key);
+  if (it != moments_.end()) return it->second;
+  if (moments_.size() > 20000) moments_.clear();
+  Moment m;
+  for (const System& s : systems_) {
+    m.states.push_back(At(s, h));
+    m.geometries.push_back(s.fronts && m.states.back().amp >= 3 ? Geometry(m.states.back()) : FrontGeometry{});
+  }
+  return moments_.emplace(key, std::move(m)).first->second;
+}
+
 void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, double* trough) const {
   if (trough) *trough = 0;
   AirMass m;
-  for (const System& s : systems_) {
+  const Moment& moment = MomentAt(h);
+  for (size_t si = 0; si < systems_.size(); ++si) {
+    const System& s = systems_[si];
     if (!s.fronts) continue;
-    const SystemNow now = At(s, h);
+    const SystemNow& now = moment.states[si];
     if (now.amp < 3) continue;
     double px, py;
     LocalKm(now.centre, {lat, lon}, &px, &py);
     const double r = std::hypot(px, py);
     if (r > 3200) continue;
-
-    // The geometry is the same for every position at one time: keep the last few.
-    static thread_local std::map<std::pair<const System*, long long>, FrontGeometry> cache;
-    const auto key = std::make_pair(&s, static_cast<long long>(std::llround(h * 1000)));
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-      if (cache.size() > 4000) cache.clear();
-      it = cache.emplace(key, Geometry(now)).first;
-    }
-    const FrontGeometry& g = it->second;
+    const FrontGeometry& g = moment.geometries[si];
     const double str = std::min(1.0, g.strength);
     const LineDistance cold = DistanceToLine(g.coldX, g.coldY, px, py);
     LineDistance warm = DistanceToLine(g.warmX, g.warmY, px, py);
     warm.signedKm = -warm.signedKm;  // the warm sector lies to the right of the warm front
-    const LineDistance occ = DistanceToLine(g.occX, g.occY, px, py);
+    const LineDistance occ = DistanceToLine(g.occX, g.occY, px, py, false);
     const double outer = std::exp(-std::pow(std::max(0.0, r - 1300) / 550.0, 2));
     const double fadeC = AlongFade(cold), fadeW = AlongFade(warm);
 
@@ -280,11 +310,11 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
     m.highCloud = std::max(m.highCloud, high);
     m.occlusion = std::max(m.occlusion, occlusion);
     if (trough) {
-      // Pressure troughs along the fronts give the isobars their kinks and the wind its veer.
-      const double t = 3.2 * g.strength;
-      *trough += t * (std::exp(-std::pow(cold.absKm / 110, 2)) * fadeC +
-                      0.7 * std::exp(-std::pow(warm.absKm / 120, 2)) * fadeW +
-                      0.6 * std::exp(-std::pow(occ.absKm / 120, 2))) *
+      // Pressure troughs along the fronts, sharp at the front line: they give the isobars their
+      // kinks and the wind its veer as a front passes.
+      const double t = 3.6 * g.strength;
+      *trough += t * (std::exp(-cold.absKm / 110) * fadeC + 0.7 * std::exp(-warm.absKm / 120) * fadeW +
+                      0.6 * std::exp(-occ.absKm / 120)) *
                  outer;
     }
   }
@@ -293,8 +323,10 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
 
 double DemoWeather::PressureNoFronts(double lat, double lon, double h) const {
   double p = 1012.0 + 3.0 * (1.0 - Smoothstep(42, 66, lat));
-  for (const System& s : systems_) {
-    const SystemNow now = At(s, h);
+  const Moment& moment = MomentAt(h);
+  for (size_t si = 0; si < systems_.size(); ++si) {
+    const System& s = systems_[si];
+    const SystemNow& now = moment.states[si];
     if (now.amp <= 0) continue;
     const double r = DistanceKm(now.centre, {lat, lon});
     const double q = r / now.radiusKm;
@@ -389,8 +421,9 @@ double DemoWeather::SeaSurfaceTemp(double lat, double lon) const {
   double mean = 38.0 - 0.5 * lat;
   double amp = 5.0;
   if (baltic) {
+    // The eastern Baltic is colder in winter and warmer in summer.
     mean -= 1.0;
-    amp = 7.0;
+    amp = 7.0 + 0.12 * std::max(0.0, lon - 15.0);
   } else if (med) {
     amp = 5.5;
   } else if (lon < -12) {
@@ -517,21 +550,22 @@ WeatherNow DemoWeather::Now(double lat, double lon, double h, SiteKind kind) con
   return w;
 }
 
-double DemoWeather::CloudBrightness(double lat, double lon, double h) const {
+double DemoWeather::CloudBrightness(double lat, double lon, double h, double* cellular) const {
   const AirMass m = AirMassAt(lat, lon, h);
   const double cells = CellNoise(lat, lon, h, 0.0);
-  const double fine = CellNoise(lat * 3.1, lon * 2.7, h * 1.3, 4.2);
   const double frontal = std::max({0.95 * Smoothstep(0.05, 0.7, m.coldFrontBand),
                                    0.85 * Smoothstep(0.0, 0.8, m.warmFrontRain),
-                                   0.75 * Smoothstep(0.1, 0.9, m.cloudShield) * (1 - 0.45 * m.warmSector),
+                                   0.72 * Smoothstep(0.1, 0.9, m.cloudShield) * (1 - 0.45 * m.warmSector),
                                    0.92 * Smoothstep(0.15, 0.8, m.occlusion)});
-  const double stratus = 0.42 * m.warmSector;
-  const double cirrus = 0.45 * m.highCloud * (0.6 + 0.4 * fine);
-  const double cumulus = m.coldAir * (0.25 + 0.65 * Smoothstep(0.45, 0.85, cells)) * (0.55 + 0.45 * fine);
-  const double fair = 0.35 * Smoothstep(0.62, 0.85, CellNoise(lat, lon, h, 1.7)) * (1 - m.coldAir);
-  double b = std::max({frontal, stratus, cirrus, cumulus, fair});
-  b *= 0.85 + 0.15 * fine;
-  return Clamp(b, 0.0, 1.0);
+  const double stratus = 0.45 * m.warmSector;
+  const double cirrus = 0.42 * m.highCloud;
+  // Cumulus of the cold air, towering where the showers are; fair-weather cumulus elsewhere.
+  const double cumulus = m.coldAir * (0.35 + 0.6 * Smoothstep(0.4, 0.85, cells));
+  const double fair = 0.3 * Smoothstep(0.55, 0.85, CellNoise(lat, lon, h, 1.7)) * (1 - m.coldAir) * (1 - m.cloudShield);
+  const double layered = std::max({frontal, stratus, cirrus});
+  const double convective = std::max(cumulus, fair);
+  if (cellular) *cellular = convective > layered ? Clamp(convective, 0.0, 1.0) : 0.0;
+  return Clamp(std::max(layered, convective), 0.0, 1.0);
 }
 
 void DemoWeather::Current(double lat, double lon, double h, double* speedKt, double* towards) const {
@@ -555,9 +589,14 @@ void DemoWeather::Current(double lat, double lon, double h, double* speedKt, dou
     cn += tide * std::cos(Rad(flood));
   }
   // Steady currents; the Baltic outflow through the Belts and the Sound reverses in westerly gales.
-  const Wind belts = WindAt(56.0, 11.2, h);
-  const double westerly = belts.speedKt * std::cos(Rad(belts.dir - 270));
-  const double balticFactor = Clamp(1.0 - 0.06 * westerly, -1.5, 1.6);
+  const long long flowKey = std::llround(h * 1000);
+  auto flow = balticFlow_.find(flowKey);
+  if (flow == balticFlow_.end()) {
+    const Wind belts = WindAt(56.0, 11.2, h);
+    const double westerly = belts.speedKt * std::cos(Rad(belts.dir - 270));
+    flow = balticFlow_.emplace(flowKey, Clamp(1.0 - 0.06 * westerly, -1.5, 1.6)).first;
+  }
+  const double balticFactor = flow->second;
   for (const SteadySpot& s : kSteady) {
     const double d = DistanceKm(p, {s.lat, s.lon});
     const double a = s.speedKt * std::exp(-std::pow(d / s.radiusKm, 2)) * (s.baltic ? balticFactor : 1.0);

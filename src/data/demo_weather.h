@@ -9,6 +9,8 @@
 // weather: winds follow the pressure field (geostrophic, reduced and turned towards low pressure at
 // the surface), the air mass and the precipitation follow the fronts, the wind sea grows with wind
 // speed, fetch and duration, swell runs ahead of the storm, currents add tide and wind drift.
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/datetime.h"
@@ -95,8 +97,9 @@ class DemoWeather {
   std::vector<PressureCentre> Centres(double hours) const;
   double SeaSurfaceTemp(double lat, double lon) const;
   WeatherNow Now(double lat, double lon, double hours, SiteKind kind = SiteKind::Sea) const;
-  // Cloud brightness for the satellite picture, 0 (clear) .. 1 (thick, cold tops).
-  double CloudBrightness(double lat, double lon, double hours) const;
+  // Cloud brightness for the satellite picture, 0 (clear) .. 1 (thick, cold tops); `cellular`
+  // (when given) is how much of it is broken convective cloud rather than a layer.
+  double CloudBrightness(double lat, double lon, double hours, double* cellular = nullptr) const;
   // Surface current: tide, drift of the wind and the few steady currents; speed in knots,
   // direction the water flows towards.
   void Current(double lat, double lon, double hours, double* speedKt, double* towards) const;
@@ -131,6 +134,20 @@ class DemoWeather {
     double strength = 0;
   };
 
+  // Everything about the systems that depends only on the time, kept per time: every position
+  // of a chart or a series asks for the same few times over and over.
+  struct Moment {
+    std::vector<SystemNow> states;          // one per system, in systems_ order
+    std::vector<FrontGeometry> geometries;  // one per system (empty for those without fronts)
+  };
+  struct SwellSource {
+    bool valid = false;
+    GeoPoint origin;
+    double height = 0, windMs = 0, towards = 0;
+  };
+  const Moment& MomentAt(double hours) const;
+  const SwellSource& SwellSourceAt(size_t system, double hours) const;
+
   SystemNow At(const System& s, double hours) const;
   FrontGeometry Geometry(const SystemNow& s) const;
   double PressureNoFronts(double lat, double lon, double hours) const;
@@ -140,7 +157,14 @@ class DemoWeather {
   TDateTime base_;
   double winter_ = 0.5;
   std::vector<System> systems_;
+  mutable std::unordered_map<long long, Moment> moments_;
+  mutable std::map<std::pair<size_t, long long>, SwellSource> swellSources_;
+  mutable std::unordered_map<long long, double> balticFlow_;
 };
+
+// Smooth irregular noise in 0..1 that drifts with the westerlies: `scaleKm` is the size of its
+// largest features.
+double DriftingNoise(double lat, double lon, double hours, double scaleKm, int seed);
 
 // WMO pressure tendency characteristic (code a) and amount (tenths of hPa, unsigned) from the
 // pressures 3 h, 1.5 h and 0 h before.

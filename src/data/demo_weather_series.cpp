@@ -52,6 +52,31 @@ int CloudBaseCode(const WeatherNow& w) {
 
 }  // namespace
 
+const DemoWeather::SwellSource& DemoWeather::SwellSourceAt(size_t system, double h) const {
+  const auto key = std::make_pair(system, std::llround(h * 1000));
+  auto it = swellSources_.find(key);
+  if (it != swellSources_.end()) return it->second;
+  SwellSource out;
+  const SystemNow& src = MomentAt(h).states[system];
+  if (src.amp >= 14) {
+    // The strong winds behind the depression raise the swell that runs ahead of it.
+    const GeoPoint origin = Travel(src.centre, src.motionBearing + 195, 0.95 * src.radiusKm);
+    if (IsSea(origin.lat, origin.lon)) {
+      const Wind sw = WindAt(origin.lat, origin.lon, h);
+      const double ms = sw.speedKt * 0.514444;
+      const double hsrc = std::min(9.0, 0.21 * ms * ms / kG) * 0.85;
+      if (hsrc >= 2.0) {
+        out.valid = true;
+        out.origin = origin;
+        out.height = hsrc;
+        out.towards = NormBearing(sw.dir + 180);
+        out.windMs = ms;
+      }
+    }
+  }
+  return swellSources_.emplace(key, out).first->second;
+}
+
 std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kind, const std::vector<double>& hours,
                                             double stepHours) const {
   std::vector<SlotValues> out;
@@ -147,29 +172,23 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
       // Storm swell: waves raised in the strong winds behind each depression, travelling at the
       // group speed of their period; the line from the source must be open water.
       SwellTrain best = background;
-      for (const System& s : systems_) {
-        if (!s.low) continue;
+      for (size_t si = 0; si < systems_.size(); ++si) {
+        if (!systems_[si].low) continue;
         for (double age = 6; age <= 72; age += 3) {
-          const SystemNow src = At(s, h - age);
-          if (src.amp < 14) continue;
-          const GeoPoint origin = Travel(src.centre, src.motionBearing + 195, 0.95 * src.radiusKm);
-          if (!IsSea(origin.lat, origin.lon)) continue;
-          const Wind sw = WindAt(origin.lat, origin.lon, h - age);
-          const double ms = sw.speedKt * 0.514444;
-          const double hsrc = std::min(9.0, 0.21 * ms * ms / kG) * 0.85;
-          if (hsrc < 2.0) continue;
-          const double period = Clamp(7.5 + 0.07 * age + 0.12 * ms, 8, 16);
+          const SwellSource& src = SwellSourceAt(si, h - age);
+          if (!src.valid) continue;
+          // Older swell has the longer period, and runs faster.
+          const double period = Clamp(7.5 + 0.07 * age + 0.12 * src.windMs, 8, 16);
           const double travelKm = 0.78 * period * 3.6 * age;
-          const double d = DistanceKm(origin, here);
+          const double d = DistanceKm(src.origin, here);
           if (d < 150) continue;
-          const double towards = NormBearing(sw.dir + 180);
-          const double off = std::fabs(BearingDiff(BearingTo(origin, here), towards));
+          const double off = std::fabs(BearingDiff(BearingTo(src.origin, here), src.towards));
           const double miss = std::fabs(d - travelKm);
           if (off > 55 || miss > 320) continue;
-          const double hgt = hsrc * std::exp(-d / 1700.0) * std::sqrt(1 - off / 55) * (1 - miss / 320);
+          const double hgt = src.height * std::exp(-d / 1700.0) * std::sqrt(1 - off / 55) * (1 - miss / 320);
           if (hgt <= best.height) continue;
-          if (!WaterPath(origin.lat, origin.lon, lat, lon)) continue;
-          best = {hgt, BearingTo(here, origin), period};
+          if (!WaterPath(src.origin.lat, src.origin.lon, lat, lon)) continue;
+          best = {hgt, BearingTo(here, src.origin), period};
         }
       }
       v.swellHeight = int(Nearest(best.height * 10));
