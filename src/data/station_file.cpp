@@ -216,16 +216,6 @@ TobsRecord& Scratch() {
   return r;
 }
 
-// Slot 0 of the work record is never written, so it stays missing from this first reset on.
-TobsRecord& WorkRecord() {
-  thread_local TobsRecord r = [] {
-    TobsRecord m;
-    ResetObsRecord(m);
-    return m;
-  }();
-  return r;
-}
-
 void Warn(const QString& text) {
   ShowTranslatedMessage(text, platform::MsgType::Warning, platform::mbOK);
 }
@@ -269,33 +259,40 @@ ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, i
     data.SlotCount = std::min(slotCount, kMaxSlots);
 
     if (newRecords) {
-      // The station is decoded into a work record that stays in the processor's cache and is
-      // then copied whole into the list: writing the scattered slot arrays straight into fresh
-      // memory costs several times as much.
-      TobsRecord& work = WorkRecord();
-      DecodeShortString(h + kIdOffset, work.Id);
-      DecodeShortString(h + kNameOffset, work.Name);
-      work.Lat = Real48ToDouble(h + kLatOffset);
-      work.Lon = Real48ToDouble(h + kLonOffset);
+      std::unique_ptr<TobsRecord> record(new TobsRecord);
+      TobsRecord& r = *record;
       // A forecast point with every block in at least 48 time records overwrites every element of
-      // slots 1..48, so what the station before left there needs no reset; only when its time
-      // records fall short is the rest of the record set to missing.
+      // slots 1..48: the fresh record needs no reset then, only its slot 0 and, should the time
+      // records fall short, the slots after. Its memory is fetched ahead, since the slots are
+      // written all over the record.
       const bool writesEverySlot =
           forecastMode && HasWeatherBlock(dataKind) && HasSeaBlock(dataKind) && slotCount >= kMaxSlots;
-      if (!writesEverySlot) ResetObsRecord(work);
+      if (writesEverySlot) {
+#if defined(__GNUC__)
+        const char* p = reinterpret_cast<const char*>(&r);
+        for (size_t i = 0; i < sizeof(TobsRecord); i += 64) __builtin_prefetch(p + i, 1, 3);
+#endif
+        ResetBlocks(r, 0, ObsBlock::Base);
+      } else {
+        ResetObsRecord(r);
+      }
+      DecodeShortString(h + kIdOffset, r.Id);
+      DecodeShortString(h + kNameOffset, r.Name);
+      r.Lat = Real48ToDouble(h + kLatOffset);
+      r.Lon = Real48ToDouble(h + kLonOffset);
       for (int n = 1; n <= slotCount; ++n) {
         const int target = forecastMode ? n : slot;
         const bool fits = forecastMode ? n <= kMaxSlots : slotValid;
         ObsBlock shortBlock = ObsBlock::Base;
-        if (!in.TimeRecord(dataKind, fits ? work : Scratch(), fits ? target : 0, &shortBlock)) {
-          if (writesEverySlot) {
-            ResetBlocks(work, n, shortBlock);
-            for (int s = n + 1; s <= kMaxSlots; ++s) ResetBlocks(work, s, ObsBlock::Base);
+        if (!in.TimeRecord(dataKind, fits ? r : Scratch(), fits ? target : 0, &shortBlock)) {
+          if (writesEverySlot && fits) {
+            ResetBlocks(r, n, shortBlock);
+            for (int s = n + 1; s <= kMaxSlots; ++s) ResetBlocks(r, s, ObsBlock::Base);
           }
           break;
         }
       }
-      list.Add(std::make_unique<TobsRecord>(work));
+      list.Add(std::move(record));
       ++count;
     } else {
       // An older observation file updates the records of the newest one by position.

@@ -349,12 +349,20 @@ TEST_F(StationFileTest, HeaderFieldsUseTheirLow16BitsAndExcessTimeRecordsAreSkip
   EXPECT_EQ(Data().SlotCount, 2);
   EXPECT_EQ(Data().TimeStepHours, 1);
 
-  // The 50-record header alone (as the last one) leaves SlotCount at the 48 slots there are.
-  StationFileWriter only(3, 1);
-  only.AddHeader({3, 0x70001, 50, "A", "first", 1, 2});
-  for (int s = 1; s <= 50; ++s) only.AddTimeRecord(first, s);
-  Read(only.Bytes());
-  EXPECT_EQ(Data().SlotCount, 48);
+  // The 50-record header alone (as the last one) leaves SlotCount at the 48 slots there are; cut in
+  // its 50th record, the 48 slots stay whole.
+  for (int kind : {2, 3}) {
+    StationFileWriter only(kind, 1);
+    only.AddHeader({kind, 0x70001, 50, "A", "first", 1, 2});
+    for (int s = 1; s <= 50; ++s) only.AddTimeRecord(first, s);
+    Loaded cut = Read(only.Bytes().chopped(10));
+    EXPECT_EQ(Data().SlotCount, 48);
+    ASSERT_EQ(cut.list.Count(), 1);
+    EXPECT_EQ(cut.list[0].Time[48], first.Time[48]);
+    EXPECT_EQ(cut.list[0].CurrentDir[48], first.CurrentDir[48]);
+    EXPECT_EQ(Messages().size(), 1);
+    state.dialogs.messages.clear();
+  }
 }
 
 TEST_F(StationFileTest, ImpossibleDatesGiveNoTime) {
