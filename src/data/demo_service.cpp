@@ -479,21 +479,8 @@ bool DemoGenerator::WritePackages(const QString& serverDir, QString* error) {
     return false;
   }
   const QString dir = QDir(serverDir).absolutePath() + "/";
-  for (const DemoPackage& p : Packages()) {
-    std::vector<const DemoFile*> files;
-    std::map<QString, size_t> index;  // a later group replaces a file of the same name
-    for (const QString& g : p.groups)
-      for (const DemoFile& f : Group(g)) {
-        const auto it = index.find(f.name.toLower());
-        if (it != index.end()) files[it->second] = &f;
-        else {
-          index[f.name.toLower()] = files.size();
-          files.push_back(&f);
-        }
-      }
-    Note("packing " + p.name);
-    if (!WriteZip(dir + p.name, files, error)) return false;
-  }
+  for (const DemoPackage& p : Packages())
+    if (!WritePackage(dir, p, error)) return false;
   for (const auto& [alias, target] : PackageAliases()) {
     QFile::remove(dir + alias);
     if (::link(QFile::encodeName(dir + target).constData(), QFile::encodeName(dir + alias).constData()) != 0 &&
@@ -504,6 +491,22 @@ bool DemoGenerator::WritePackages(const QString& serverDir, QString* error) {
   }
   DemoFile stamp{QStringLiteral("demo-run.txt"), FileStamp(run_).toLatin1() + "\n", Utc(now_)};
   return WriteFileAt(dir + stamp.name, stamp, error);
+}
+
+bool DemoGenerator::WritePackage(const QString& dir, const DemoPackage& p, QString* error) {
+  std::vector<const DemoFile*> files;
+  std::map<QString, size_t> index;  // a later group replaces a file of the same name
+  for (const QString& g : p.groups)
+    for (const DemoFile& f : Group(g)) {
+      const auto it = index.find(f.name.toLower());
+      if (it != index.end()) files[it->second] = &f;
+      else {
+        index[f.name.toLower()] = files.size();
+        files.push_back(&f);
+      }
+    }
+  Note("packing " + p.name);
+  return WriteZip(QDir(dir).absoluteFilePath(p.name), files, error);
 }
 
 bool DemoGenerator::WriteDataDirectory(const QString& dataDir, QString* error) {

@@ -69,6 +69,8 @@ class DemoGenerator {
   // Writes every package (and its aliases) into `serverDir`, plus "demo-run.txt" with the run
   // time (yymmddhh). Returns false with a message when a file cannot be written.
   bool WritePackages(const QString& serverDir, QString* error);
+  // One package into `dir` (a file of a later group replaces one of the same name).
+  bool WritePackage(const QString& dir, const DemoPackage& package, QString* error);
   // Writes the files of the groups a first start needs, for every edition, into `dataDir`.
   bool WriteDataDirectory(const QString& dataDir, QString* error);
   static QStringList FirstRunGroups();

@@ -94,7 +94,7 @@ QString PlaceText(const GeoPoint& p, bool english) {
 
 QString MotionText(const GeoPoint& a, const GeoPoint& b, double hours, bool english) {
   const double km = DistanceKm(a, b);
-  if (km / hours < 8) return english ? "slow-moving" : U("wenig ziehend");
+  if (km / hours < 8) return english ? "almost stationary" : U("verlagert sich kaum");
   static const char* de[] = {"nordwärts", "nordostwärts", "ostwärts", "südostwärts", "südwärts", "südwestwärts", "westwärts", "nordwestwärts"};
   static const char* en[] = {"north", "northeast", "east", "southeast", "south", "southwest", "west", "northwest"};
   const int i = int(std::floor(NormBearing(BearingTo(a, b) + 22.5) / 45.0)) % 8;
@@ -198,22 +198,39 @@ WeatherSummary Summarise(const DemoWeather& weather, const Bounds& box, double f
   windAt(to, &s.dirEnd, &s.bftEndLow, &s.bftEndHigh);
   s.airTempMin = 99;
   s.airTempMax = -99;
+  // The phenomena that are typical of the area and the time, not every one that turns up once.
+  int n = 0, rain = 0, showers = 0, thunder = 0, snow = 0, fog = 0, drizzle = 0;
+  std::vector<int> bft, gust, vis;
   for (double h = from; h <= to + 1e-9; h += 3) {
     for (const SamplePoint& p : pts) {
-      const WeatherNow n = weather.Now(p.lat, p.lon, h);
-      s.bftMax = std::max(s.bftMax, Bft(n.wind.speedKt));
-      s.gustBftMax = std::max(s.gustBftMax, Bft(n.wind.gustKt));
-      s.rain |= n.precipRate > 0.3 && !n.showers;
-      s.showers |= n.showers;
-      s.thunder |= n.thunder;
-      s.snow |= n.snow;
-      s.fog |= n.fog;
-      s.drizzle |= n.drizzle;
-      s.visibilityKm = std::min(s.visibilityKm, n.visibilityKm);
-      s.airTempMin = std::min(s.airTempMin, n.airTemp);
-      s.airTempMax = std::max(s.airTempMax, n.airTemp);
+      const WeatherNow now = weather.Now(p.lat, p.lon, h);
+      ++n;
+      bft.push_back(Bft(now.wind.speedKt));
+      gust.push_back(Bft(now.wind.gustKt));
+      vis.push_back(now.visibilityKm);
+      rain += now.precipRate > 0.3 && !now.showers;
+      showers += now.showers;
+      thunder += now.thunder;
+      snow += now.snow && now.precipRate > 0.2;
+      fog += now.fog;
+      drizzle += now.drizzle;
+      s.airTempMin = std::min(s.airTempMin, now.airTemp);
+      s.airTempMax = std::max(s.airTempMax, now.airTemp);
     }
   }
+  auto percentile = [](std::vector<int> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * (v.size() - 1) + 0.5))];
+  };
+  s.bftMax = percentile(bft, 0.9);
+  s.gustBftMax = percentile(gust, 0.9);
+  s.visibilityKm = percentile(vis, 0.2);
+  s.thunder = thunder >= std::max(2, n / 12);
+  s.snow = snow >= n / 5 + 1;
+  s.showers = showers >= n / 5 + 1;
+  s.rain = rain >= n / 5 + 1;
+  s.drizzle = drizzle >= n / 4 + 1;
+  s.fog = fog >= n / 5 + 1;
   const SamplePoint c = CentralSeaPoint(box);
   std::vector<double> hours;
   for (double h = from; h <= to + 1e-9; h += 3) hours.push_back(h);
@@ -229,27 +246,32 @@ QString SummaryText(const WeatherSummary& s, bool english, bool withSea) {
     return QString::number(lo) + (english ? " to " : " bis ") + QString::number(hi);
   };
   if (s.bftStartHigh <= 1) parts << (english ? QStringLiteral("variable 1") : QStringLiteral("umlaufend 1"));
-  else parts << DirWord(s.dirStart, english) + " " + range(std::max(1, s.bftStartLow), s.bftStartHigh);
+  else parts << DirWord(s.dirStart, english) + " " + range(std::max({1, s.bftStartLow, s.bftStartHigh - 1}), s.bftStartHigh);
   const double turn = BearingDiff(s.dirEnd, s.dirStart);
   if (std::fabs(turn) >= 40 && s.bftEndHigh >= 2) {
     if (english) parts << QString(turn > 0 ? "veering " : "backing ") + DirWord(s.dirEnd, true);
     else parts << "auf " + DirWord(s.dirEnd, false) + U(turn > 0 ? " drehend" : " rückdrehend");
   }
+  const int endLow = std::max({1, s.bftEndLow, s.bftEndHigh - 1});
   if (s.bftEndHigh > s.bftStartHigh)
-    parts << QString(english ? "increasing " : "zunehmend ") + range(std::max(s.bftEndLow, s.bftStartHigh), s.bftEndHigh);
+    parts << QString(english ? "increasing " : "zunehmend ") + range(std::max(endLow, s.bftStartHigh), s.bftEndHigh);
   else if (s.bftEndHigh < s.bftStartHigh - 1)
-    parts << QString(english ? "decreasing " : "abnehmend ") + range(std::max(1, s.bftEndLow), s.bftEndHigh);
+    parts << QString(english ? "decreasing " : "abnehmend ") + range(endLow, s.bftEndHigh);
   if (s.bftMax > std::max(s.bftStartHigh, s.bftEndHigh))
     parts << QString(english ? "temporarily " : "vorübergehend ") + QString::number(s.bftMax);
   if (s.thunder) parts << (english ? QStringLiteral("thundery gusts") : U("Gewitterböen"));
   else if (s.gustBftMax >= std::max(7, s.bftMax + 2))
     parts << (english ? QStringLiteral("gusts ") : U("Böen ")) + QString::number(std::min(12, s.gustBftMax));
-  if (s.snow) parts << (english ? QStringLiteral("snow") : QStringLiteral("Schneefall"));
-  else if (s.thunder) parts << (english ? QStringLiteral("thunderstorms") : QStringLiteral("Gewitter"));
-  else if (s.showers) parts << (english ? QStringLiteral("showers") : QStringLiteral("Schauer"));
-  else if (s.rain) parts << (english ? QStringLiteral("rain") : QStringLiteral("Regen"));
-  else if (s.drizzle) parts << (english ? QStringLiteral("drizzle") : U("Sprühregen"));
-  if (s.fog) parts << (english ? QStringLiteral("fog patches") : QStringLiteral("Nebelfelder"));
+  QStringList weather;
+  if (s.thunder) weather << (english ? QStringLiteral("thunderstorms") : QStringLiteral("Gewitter"));
+  if (s.rain) weather << (english ? QStringLiteral("rain") : QStringLiteral("Regen"));
+  if (s.showers) weather << (english ? (s.snow ? "snow showers" : "showers") : (s.snow ? QStringLiteral("Schneeschauer") : QStringLiteral("Schauer")));
+  else if (s.snow) weather << (english ? QStringLiteral("snow") : QStringLiteral("Schneefall"));
+  if (weather.isEmpty() && s.drizzle) weather << (english ? QStringLiteral("drizzle") : U("Sprühregen"));
+  if (s.fog) weather << (english ? QStringLiteral("fog patches") : QStringLiteral("Nebelfelder"));
+  while (weather.size() > 2) weather.removeLast();
+  if (weather.size() == 2) parts << weather[0] + (english ? " and " : " und ") + weather[1];
+  else parts << weather;
   QString vis;
   if (s.visibilityKm < 1) vis = english ? "very poor visibility" : "sehr schlechte Sicht";
   else if (s.visibilityKm < 4) vis = english ? "poor visibility" : "schlechte Sicht";
@@ -302,7 +324,13 @@ QStringList SynopticParagraph(const DemoWeather& w, QChar region, bool english) 
   QStringList out;
   const TDateTime base = w.BaseTime();
   const bool south = region == u's';
-  for (const Centre& c : TrackedCentres(w, 0, 24)) {
+  std::vector<Centre> centres = TrackedCentres(w, 0, 24);
+  std::stable_sort(centres.begin(), centres.end(), [](const Centre& a, const Centre& b) {
+    if (a.now.low != b.now.low) return a.now.low;
+    return a.now.low ? a.now.pressure < b.now.pressure : a.now.pressure > b.now.pressure;
+  });
+  QStringList highs;
+  for (const Centre& c : centres) {
     const GeoPoint p = c.now.position;
     const bool inRegion = south ? (p.lat < 48 && p.lon > -32) : (p.lat > 45 || p.lon < -15);
     if (!inRegion) continue;
@@ -313,18 +341,23 @@ QStringList SynopticParagraph(const DemoWeather& w, QChar region, bool english) 
           " hpa " + PlaceText(p, true) + " is " + MotionText(c.now.position, c.later.position, 24, true);
       if (c.now.low) s += p1 < p0 - 1 ? " and deepening" : (p1 > p0 + 1 ? " and filling" : "");
       else s += p1 > p0 + 1 ? " and strengthening" : (p1 < p0 - 1 ? " and weakening" : "");
-      s += ", expected " + PlaceText(c.later.position, true) + " with " + QString::number(p1) + " hpa by " +
-           DayHour(base + 1, true) + ".";
+      if (DistanceKm(c.now.position, c.later.position) > 8 * 24)
+        s += ", expected " + PlaceText(c.later.position, true) + " with " + QString::number(p1) + " hpa by " +
+             DayHour(base + 1, true);
+      s += ".";
       s[0] = s[0].toUpper();
     } else {
+      const bool moves = DistanceKm(c.now.position, c.later.position) > 8 * 24;
       s = U(c.now.low ? (p0 < 990 ? "Ein Sturmtief " : "Ein Tief ") : "Ein Hoch ") + QString::number(p0) + " hPa " +
           PlaceText(p, false) + " " + MotionText(c.now.position, c.later.position, 24, false);
       if (c.now.low) s += p1 < p0 - 1 ? U(" und vertieft sich") : (p1 > p0 + 1 ? U(" und füllt sich auf") : "");
       else s += p1 > p0 + 1 ? U(" und verstärkt sich") : (p1 < p0 - 1 ? U(" und schwächt sich ab") : "");
-      s += U(". Es liegt ") + DayHour(base + 1, false) + " mit " + QString::number(p1) + " hPa " +
-           PlaceText(c.later.position, false) + ".";
+      if (moves)
+        s += U(". Es liegt ") + DayHour(base + 1, false) + " mit " + QString::number(p1) + " hPa " +
+             PlaceText(c.later.position, false);
+      s += ".";
     }
-    out << s;
+    (c.now.low ? out : highs) << s;
   }
   if (!south) {
     struct Key {
@@ -351,6 +384,7 @@ QStringList SynopticParagraph(const DemoWeather& w, QChar region, bool english) 
                     : U("Ein sich bildendes schwaches Tief über dem Golf von Genua bringt Mistral und Tramontana im Golfe "
                         "du Lion und Bora in der nördlichen Adria, sonst meist schwache bis mäßige Winde."));
   }
+  out << highs;
   // Wrap to lines of at most 78 characters.
   QStringList lines;
   for (const QString& para : out) {
@@ -666,7 +700,7 @@ std::vector<TextSet> TorvenTexts(const DemoWeather& w) {
       l << U("In der westlichen Ostsee fallen die Wasserstände bei westlichen Winden zunächst unter das Mittel.");
     } else {
       for (const Gauge& g : coasts[i].gauges) {
-        const bool baltic = g.lon > 9.3;
+        const bool baltic = (g.lon > 9.3 && g.lat > 54.2) || g.lon > 10.6;
         l << U(g.name) + ":";
         if (baltic) {
           for (double h = 6; h <= 42; h += 12) {

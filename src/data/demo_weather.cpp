@@ -34,31 +34,38 @@ LineDistance DistanceToLine(const std::vector<double>& xs, const std::vector<dou
   LineDistance out;
   const size_t n = xs.size();
   if (n < 2) return out;
-  double acc = 0;
+  double acc = 0, bestAcc = 0, bestT = 0, bestLen = 0, bestCross = 0;
   double best = std::numeric_limits<double>::max();
   for (size_t i = 0; i + 1 < n; ++i) {
-    const double ax = xs[i], ay = ys[i], bx = xs[i + 1], by = ys[i + 1];
-    const double dx = bx - ax, dy = by - ay;
-    const double len = std::hypot(dx, dy);
-    if (len <= 0) continue;
-    double t = ((px - ax) * dx + (py - ay) * dy) / (len * len);
+    const double ax = xs[i], ay = ys[i];
+    const double dx = xs[i + 1] - ax, dy = ys[i + 1] - ay;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 <= 0) continue;
+    const double len = std::sqrt(len2);
+    double t = ((px - ax) * dx + (py - ay) * dy) / len2;
     const bool first = i == 0, last = i + 2 == n;
     // Clamp inside the line; the open ends are extended.
     if (!extendEnds || (!(first && t < 0) && !(last && t > 1))) t = Clamp(t, 0.0, 1.0);
-    const double qx = ax + t * dx, qy = ay + t * dy;
-    const double d = std::hypot(px - qx, py - qy);
-    if (d < best) {
-      best = d;
-      const double cross = dx * (py - ay) - dy * (px - ax);
-      out.absKm = d;
-      out.signedKm = cross >= 0 ? d : -d;
-      out.along = acc + t * len;
+    const double qx = ax + t * dx - px, qy = ay + t * dy - py;
+    const double d2 = qx * qx + qy * qy;
+    if (d2 < best) {
+      best = d2;
+      bestAcc = acc;
+      bestT = t;
+      bestLen = len;
+      bestCross = dx * (py - ay) - dy * (px - ax);
     }
     acc += len;
   }
+  const double d = std::sqrt(best);
+  out.absKm = d;
+  out.signedKm = bestCross >= 0 ? d : -d;
+  out.along = bestAcc + bestT * bestLen;
   out.length = acc;
   return out;
 }
+
+double Sq(double x) { return x * x; }
 
 // Arc-length fade: full strength along the line, fading off both ends.
 double AlongFade(const LineDistance& d) {
@@ -286,13 +293,23 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
     LineDistance warm = DistanceToLine(g.warmX, g.warmY, px, py);
     warm.signedKm = -warm.signedKm;  // the warm sector lies to the right of the warm front
     const LineDistance occ = DistanceToLine(g.occX, g.occY, px, py, false);
-    const double outer = std::exp(-std::pow(std::max(0.0, r - 1300) / 550.0, 2));
+    const double outer = r <= 1300 ? 1.0 : std::exp(-Sq((r - 1300) / 550.0));
     const double fadeC = AlongFade(cold), fadeW = AlongFade(warm);
+    if (trough) {
+      // Pressure troughs along the fronts, sharp at the front line: they give the isobars their
+      // kinks and the wind its veer as a front passes.
+      const double t = 3.6 * g.strength;
+      *trough += t *
+                 ((fadeC > 0 ? std::exp(-cold.absKm / 110) * fadeC : 0.0) +
+                  (fadeW > 0 ? 0.7 * std::exp(-warm.absKm / 120) * fadeW : 0.0) + 0.6 * std::exp(-occ.absKm / 120)) *
+                 outer;
+    }
+    if (!mass) continue;  // the pressure alone needs no more
 
     const double warmSector = Sigmoid(cold.signedKm / 25) * Sigmoid(warm.signedKm / 25) * outer * str;
     const double coldAir = Sigmoid(-cold.signedKm / 45) * outer * str;
-    const double coldBand = std::exp(-std::pow((cold.signedKm + 25) / 55, 2)) * fadeC * str;
-    const double warmRain = std::exp(-std::pow((warm.signedKm + 170) / 140, 2)) * fadeW * str;
+    const double coldBand = std::exp(-Sq((cold.signedKm + 25) / 55)) * fadeC * str;
+    const double warmRain = std::exp(-Sq((warm.signedKm + 170) / 140)) * fadeW * str;
     // Cloud ahead of the warm front, over the warm sector, fading off the ends of the front.
     const double alongW = 1.0 - Smoothstep(0.9 * warm.length, 1.3 * warm.length, warm.along);
     const double shield = Sigmoid((warm.signedKm + 650) / 80) * Sigmoid((cold.signedKm + 60) / 30) *
@@ -300,7 +317,7 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
     const double high = Sigmoid((warm.signedKm + 980) / 100) * Sigmoid((cold.signedKm + 80) / 40) * outer *
                         str * (1.0 - shield);
     const double occlusion =
-        std::max(std::exp(-std::pow(occ.absKm / 170, 2)), 0.85 * std::exp(-std::pow(r / 330, 2))) * str *
+        std::max(std::exp(-Sq(occ.absKm / 170)), 0.85 * std::exp(-Sq(r / 330))) * str *
         Smoothstep(0.05, 0.4, now.maturity + 0.1);
     m.warmSector = std::max(m.warmSector, warmSector);
     m.coldAir = std::max(m.coldAir, coldAir * (1 - warmSector));
@@ -309,14 +326,6 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
     m.cloudShield = std::max(m.cloudShield, shield);
     m.highCloud = std::max(m.highCloud, high);
     m.occlusion = std::max(m.occlusion, occlusion);
-    if (trough) {
-      // Pressure troughs along the fronts, sharp at the front line: they give the isobars their
-      // kinks and the wind its veer as a front passes.
-      const double t = 3.6 * g.strength;
-      *trough += t * (std::exp(-cold.absKm / 110) * fadeC + 0.7 * std::exp(-warm.absKm / 120) * fadeW +
-                      0.6 * std::exp(-occ.absKm / 120)) *
-                 outer;
-    }
   }
   if (mass) *mass = m;
 }
@@ -324,12 +333,13 @@ void DemoWeather::FrontTerms(double lat, double lon, double h, AirMass* mass, do
 double DemoWeather::PressureNoFronts(double lat, double lon, double h) const {
   double p = 1012.0 + 3.0 * (1.0 - Smoothstep(42, 66, lat));
   const Moment& moment = MomentAt(h);
+  const double cosLat = std::cos(Rad(lat));
   for (size_t si = 0; si < systems_.size(); ++si) {
     const System& s = systems_[si];
     const SystemNow& now = moment.states[si];
     if (now.amp <= 0) continue;
-    const double r = DistanceKm(now.centre, {lat, lon});
-    const double q = r / now.radiusKm;
+    const double dx = (lon - now.centre.lon) * kKmPerDegree * cosLat, dy = (lat - now.centre.lat) * kKmPerDegree;
+    const double q = std::sqrt(dx * dx + dy * dy) / now.radiusKm;
     if (s.low)
       p -= now.amp / (1.0 + q * q);
     else
@@ -351,6 +361,10 @@ AirMass DemoWeather::AirMassAt(double lat, double lon, double h) const {
 }
 
 Wind DemoWeather::WindAt(double lat, double lon, double h, SiteKind kind) const {
+  return WindWith(lat, lon, h, kind, AirMassAt(lat, lon, h));
+}
+
+Wind DemoWeather::WindWith(double lat, double lon, double h, SiteKind kind, const AirMass& m) const {
   const double dKm = 20.0;
   const double dLat = dKm / kKmPerDegree;
   const double dLon = dKm / (kKmPerDegree * std::max(0.2, std::cos(Rad(lat))));
@@ -364,7 +378,6 @@ Wind DemoWeather::WindAt(double lat, double lon, double h, SiteKind kind) const 
     ug *= 36 / vgs;
     vg *= 36 / vgs;
   }
-  const AirMass m = AirMassAt(lat, lon, h);
   double factor, turn;
   if (kind == SiteKind::Sea) {
     // Unstable cold air mixes the wind down; the stable warm sector keeps it aloft.
@@ -407,9 +420,9 @@ Wind DemoWeather::WindAt(double lat, double lon, double h, SiteKind kind) const 
   if (from < 0.5) from = 360;
   w.dir = from;
   const double showers = m.coldAir * Smoothstep(0.55, 0.8, CellNoise(lat, lon, h, 0.0));
-  const double gf = (kind == SiteKind::Sea ? 1.22 : 1.45) + 0.18 * m.coldAir + 0.25 * m.coldFrontBand +
-                    0.2 * showers - 0.08 * m.warmSector;
-  w.gustKt = w.speedKt * gf + 3.0 * Smoothstep(4, 15, w.speedKt);
+  const double gf = (kind == SiteKind::Sea ? 1.18 : 1.4) + 0.12 * m.coldAir + 0.18 * m.coldFrontBand +
+                    0.12 * showers - 0.06 * m.warmSector;
+  w.gustKt = w.speedKt * gf + 2.0 * Smoothstep(4, 15, w.speedKt);
   return w;
 }
 
@@ -444,9 +457,11 @@ double DemoWeather::ShowerField(double lat, double lon, double h) const { return
 
 WeatherNow DemoWeather::Now(double lat, double lon, double h, SiteKind kind) const {
   WeatherNow w;
-  const AirMass m = AirMassAt(lat, lon, h);
-  w.pressure = Pressure(lat, lon, h);
-  w.wind = WindAt(lat, lon, h, kind);
+  AirMass m;
+  double trough = 0;
+  FrontTerms(lat, lon, h, &m, &trough);
+  w.pressure = PressureNoFronts(lat, lon, h) - trough;
+  w.wind = WindWith(lat, lon, h, kind, m);
   const double sst = SeaSurfaceTemp(lat, lon);
   w.waterTemp = sst;
   const double winter = winter_;
@@ -508,8 +523,10 @@ WeatherNow DemoWeather::Now(double lat, double lon, double h, SiteKind kind) con
   w.snow = t < 1.0 && rate > 0;
   const bool mixed = !w.snow && t < 2.5 && rate > 0;
   w.showers = showers;
-  w.thunder = (m.coldFrontBand > 0.55 && rate > 2.5 && (sst > 9 || m.coldFrontBand > 0.8)) ||
-              (showers && rate > 1.8 && instability > 4.5);
+  // Thunder on the cold front over warm water, and in the heaviest showers of the cold air; none
+  // in falling snow.
+  w.thunder = t > 1.5 && ((m.coldFrontBand > 0.55 && rate > 2.5 && (sst > 9 || m.coldFrontBand > 0.8)) ||
+                          (showers && rate > 1.8 && instability > 4.5));
   w.precipRate = rate;
 
   if (w.fog) {
@@ -568,40 +585,51 @@ double DemoWeather::CloudBrightness(double lat, double lon, double h, double* ce
   return Clamp(std::max(layered, convective), 0.0, 1.0);
 }
 
-void DemoWeather::Current(double lat, double lon, double h, double* speedKt, double* towards) const {
-  double ce = 0, cn = 0;
+DemoWeather::CurrentPlace DemoWeather::CurrentPlaceAt(double lat, double lon) const {
+  CurrentPlace c;
   const GeoPoint p{lat, lon};
-  // Tide: a semidiurnal stream whose phase runs round the basins.
-  double amp = 0, flood = 0, bestAmp = 0;
+  double bestAmp = 0;
   for (const TideSpot& s : kTide) {
-    const double d = DistanceKm(p, {s.lat, s.lon});
-    const double a = s.ampKt * std::exp(-std::pow(d / s.radiusKm, 2));
-    amp += a;
+    const double a = s.ampKt * std::exp(-Sq(DistanceKm(p, {s.lat, s.lon}) / s.radiusKm));
+    c.tideAmp += a;
     if (a > bestAmp) {
       bestAmp = a;
-      flood = s.flood;
+      c.flood = s.flood;
     }
   }
-  if (amp > 0.02) {
-    const double phase = Rad(lon * 14.0 + lat * 5.0);
-    const double tide = amp * std::cos(2 * kPi * AbsoluteHours(TimeOf(h)) / 12.42 - phase);
-    ce += tide * std::sin(Rad(flood));
-    cn += tide * std::cos(Rad(flood));
-  }
-  // Steady currents; the Baltic outflow through the Belts and the Sound reverses in westerly gales.
-  const long long flowKey = std::llround(h * 1000);
-  auto flow = balticFlow_.find(flowKey);
-  if (flow == balticFlow_.end()) {
-    const Wind belts = WindAt(56.0, 11.2, h);
-    const double westerly = belts.speedKt * std::cos(Rad(belts.dir - 270));
-    flow = balticFlow_.emplace(flowKey, Clamp(1.0 - 0.06 * westerly, -1.5, 1.6)).first;
-  }
-  const double balticFactor = flow->second;
   for (const SteadySpot& s : kSteady) {
-    const double d = DistanceKm(p, {s.lat, s.lon});
-    const double a = s.speedKt * std::exp(-std::pow(d / s.radiusKm, 2)) * (s.baltic ? balticFactor : 1.0);
-    ce += a * std::sin(Rad(s.towards));
-    cn += a * std::cos(Rad(s.towards));
+    const double a = s.speedKt * std::exp(-Sq(DistanceKm(p, {s.lat, s.lon}) / s.radiusKm));
+    (s.baltic ? c.balticE : c.steadyE) += a * std::sin(Rad(s.towards));
+    (s.baltic ? c.balticN : c.steadyN) += a * std::cos(Rad(s.towards));
+  }
+  return c;
+}
+
+void DemoWeather::Current(double lat, double lon, double h, double* speedKt, double* towards) const {
+  CurrentWith(CurrentPlaceAt(lat, lon), lat, lon, h, speedKt, towards);
+}
+
+void DemoWeather::CurrentWith(const CurrentPlace& c, double lat, double lon, double h, double* speedKt,
+                              double* towards) const {
+  double ce = c.steadyE, cn = c.steadyN;
+  // Tide: a semidiurnal stream whose phase runs round the basins.
+  if (c.tideAmp > 0.02) {
+    const double phase = Rad(lon * 14.0 + lat * 5.0);
+    const double tide = c.tideAmp * std::cos(2 * kPi * AbsoluteHours(TimeOf(h)) / 12.42 - phase);
+    ce += tide * std::sin(Rad(c.flood));
+    cn += tide * std::cos(Rad(c.flood));
+  }
+  // The Baltic outflow through the Belts and the Sound reverses in westerly gales.
+  if (c.balticE != 0 || c.balticN != 0) {
+    const long long flowKey = std::llround(h * 1000);
+    auto flow = balticFlow_.find(flowKey);
+    if (flow == balticFlow_.end()) {
+      const Wind belts = WindAt(56.0, 11.2, h);
+      const double westerly = belts.speedKt * std::cos(Rad(belts.dir - 270));
+      flow = balticFlow_.emplace(flowKey, Clamp(1.0 - 0.06 * westerly, -1.5, 1.6)).first;
+    }
+    ce += c.balticE * flow->second;
+    cn += c.balticN * flow->second;
   }
   // Wind drift: a few per cent of the wind, turned to the right.
   const Wind w = WindAt(lat, lon, h);
@@ -616,10 +644,11 @@ void DemoWeather::Current(double lat, double lon, double h, double* speedKt, dou
 }
 
 double DemoWeather::Surge(double lat, double lon, double h) const {
-  // Wind stress of the last nine hours over the German Bight or the western Baltic.
-  const bool northSea = lon < 9.6;
-  const GeoPoint probe = northSea ? GeoPoint{54.4, 7.4} : GeoPoint{54.6, 11.0};
-  const double onshore = northSea ? 305.0 : 65.0;
+  // Wind stress of the last nine hours over the German Bight or the western Baltic. The Elbe up to
+  // Hamburg belongs to the North Sea, the Flensburg Fjord to the Baltic.
+  const bool baltic = (lon > 9.3 && lat > 54.2) || lon > 10.6;
+  const GeoPoint probe = baltic ? GeoPoint{54.6, 11.0} : GeoPoint{54.4, 7.4};
+  const double onshore = baltic ? 65.0 : 305.0;
   double sum = 0;
   int n = 0;
   for (double dh = 0; dh <= 9; dh += 1.5, ++n) {
@@ -629,9 +658,14 @@ double DemoWeather::Surge(double lat, double lon, double h) const {
     sum += c * std::fabs(c);
   }
   const double mean = sum / n;
-  // Inner estuaries amplify the surge.
-  double gain = northSea ? 0.0042 : 0.0030;
-  if (northSea && lon > 8.2 && lat < 54.1) gain *= 1.25;
+  double gain;
+  if (baltic) {
+    // The set-down and set-up are largest at the western end of the Baltic.
+    gain = 0.0030 * Clamp(1.35 - 0.1 * (lon - 10.0), 0.6, 1.4);
+  } else {
+    // The estuaries amplify the surge the further up the river.
+    gain = 0.0042 * (1.0 + Clamp((lon - 8.2) * 0.25, 0.0, 0.5));
+  }
   return gain * mean;
 }
 

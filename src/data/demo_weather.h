@@ -145,20 +145,32 @@ class DemoWeather {
     GeoPoint origin;
     double height = 0, windMs = 0, towards = 0;
   };
+  // The parts of the current that do not change with time, for one place.
+  struct CurrentPlace {
+    double tideAmp = 0, flood = 0;          // knots, bearing
+    double steadyE = 0, steadyN = 0;        // knots towards east and north
+    double balticE = 0, balticN = 0;        // the Baltic outflow at its usual strength
+  };
+  CurrentPlace CurrentPlaceAt(double lat, double lon) const;
+  void CurrentWith(const CurrentPlace& place, double lat, double lon, double hours, double* speedKt, double* towards) const;
+
   const Moment& MomentAt(double hours) const;
-  const SwellSource& SwellSourceAt(size_t system, double hours) const;
+  // The two places of a depression that raise swell: the warm-sector gale south of the centre,
+  // whose swell runs ahead of the storm, and the north-westerlies behind it.
+  const SwellSource& SwellSourceAt(size_t system, int which, double hours) const;
 
   SystemNow At(const System& s, double hours) const;
   FrontGeometry Geometry(const SystemNow& s) const;
   double PressureNoFronts(double lat, double lon, double hours) const;
   void FrontTerms(double lat, double lon, double hours, AirMass* mass, double* trough) const;
   double ShowerField(double lat, double lon, double hours) const;
+  Wind WindWith(double lat, double lon, double hours, SiteKind kind, const AirMass& mass) const;
 
   TDateTime base_;
   double winter_ = 0.5;
   std::vector<System> systems_;
   mutable std::unordered_map<long long, Moment> moments_;
-  mutable std::map<std::pair<size_t, long long>, SwellSource> swellSources_;
+  mutable std::map<std::pair<size_t, long long>, SwellSource> swellSources_;  // key: system * 2 + which
   mutable std::unordered_map<long long, double> balticFlow_;
 };
 

@@ -52,15 +52,15 @@ int CloudBaseCode(const WeatherNow& w) {
 
 }  // namespace
 
-const DemoWeather::SwellSource& DemoWeather::SwellSourceAt(size_t system, double h) const {
-  const auto key = std::make_pair(system, std::llround(h * 1000));
+const DemoWeather::SwellSource& DemoWeather::SwellSourceAt(size_t system, int which, double h) const {
+  const auto key = std::make_pair(system * 2 + size_t(which), std::llround(h * 1000));
   auto it = swellSources_.find(key);
   if (it != swellSources_.end()) return it->second;
   SwellSource out;
   const SystemNow& src = MomentAt(h).states[system];
   if (src.amp >= 14) {
-    // The strong winds behind the depression raise the swell that runs ahead of it.
-    const GeoPoint origin = Travel(src.centre, src.motionBearing + 195, 0.95 * src.radiusKm);
+    const GeoPoint origin = which == 0 ? Travel(src.centre, src.motionBearing + 110, 0.8 * src.radiusKm)
+                                       : Travel(src.centre, src.motionBearing + 195, 0.95 * src.radiusKm);
     if (IsSea(origin.lat, origin.lon)) {
       const Wind sw = WindAt(origin.lat, origin.lon, h);
       const double ms = sw.speedKt * 0.514444;
@@ -91,20 +91,34 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
     double hs = 0, dir = 270;
     // Near the coast the water is shallow and breaks the higher waves.
     const double shallowLimit = 1.0 + 0.075 * DistanceToLandKm(lat, lon, 150);
+    // Fetch by wind direction, every 10 degrees, looked up as the wind turns.
+    double fetchBy[37];
+    for (int k = 0; k < 36; ++k) fetchBy[k] = OpenWaterKm(lat, lon, k * 10.0, 700);
+    fetchBy[36] = fetchBy[0];
+    auto fetchFrom = [&](double dir) {
+      const double f = NormBearing(dir) / 10.0;
+      const int k = std::min(35, int(f));
+      return fetchBy[k] + (fetchBy[k + 1] - fetchBy[k]) * (f - k);
+    };
     const double start = std::floor(hours.front()) - 48;
     size_t next = 0;
-    for (double hh = start; next < hours.size(); hh += 1.0) {
+    // Three-hour steps while the sea builds up before the first slot and between slots that far
+    // apart; hourly where the slots are hourly.
+    for (double hh = start; next < hours.size();) {
       const Wind w = WindAt(lat, lon, hh);
       const double ms = w.speedKt * 0.514444;
-      const double fetch = OpenWaterKm(lat, lon, w.dir, 700);
+      const double fetch = fetchFrom(w.dir);
       const double eq = std::min(shallowLimit, EquilibriumSea(ms, fetch));
+      const double dt = hh < hours.front() - 1e-9 ? 3.0 : std::clamp(stepHours, 1.0, 3.0);
       const double tau = eq > hs ? 4.0 : 9.0;
-      hs += (eq - hs) * (1.0 - std::exp(-1.0 / tau));
-      dir = w.dir;
+      // The value at hh is the state reached from the previous step.
       while (next < hours.size() && hours[next] <= hh + 1e-9) {
         windSea[std::llround(hours[next] * 1000)] = {hs, dir};
         ++next;
       }
+      hs += (eq - hs) * (1.0 - std::exp(-dt / tau));
+      dir = w.dir;
+      hh += dt;
     }
   }
 
@@ -121,6 +135,7 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
     }
   }
 
+  const CurrentPlace currentPlace = sea ? CurrentPlaceAt(lat, lon) : CurrentPlace{};
   for (double h : hours) {
     SlotValues v;
     v.time = TimeOf(h);
@@ -145,7 +160,7 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
     v.waterTemp = sea ? std::round(w.waterTemp * 10.0) / 10.0 : -99.0;
 
     // Amount over the step before this time, and the worst weather of that step.
-    const int samples = std::max(2, int(std::ceil(stepHours)) * 2);
+    const int samples = std::clamp(int(std::ceil(stepHours)), 2, 4);
     double mm = 0;
     int past = PastWeather(w);
     for (int i = 0; i < samples; ++i) {
@@ -174,11 +189,13 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
       SwellTrain best = background;
       for (size_t si = 0; si < systems_.size(); ++si) {
         if (!systems_[si].low) continue;
+        for (int which = 0; which < 2; ++which)
         for (double age = 6; age <= 72; age += 3) {
-          const SwellSource& src = SwellSourceAt(si, h - age);
+          const SwellSource& src = SwellSourceAt(si, which, h - age);
           if (!src.valid) continue;
-          // Older swell has the longer period, and runs faster.
-          const double period = Clamp(7.5 + 0.07 * age + 0.12 * src.windMs, 8, 16);
+          // The period grows with the wind that raised the sea, and the longest waves of a train
+          // arrive first: older swell has the longer period and runs faster.
+          const double period = Clamp(0.45 * src.windMs + 0.06 * age, 8, 16);
           const double travelKm = 0.78 * period * 3.6 * age;
           const double d = DistanceKm(src.origin, here);
           if (d < 150) continue;
@@ -196,10 +213,11 @@ std::vector<SlotValues> DemoWeather::Series(double lat, double lon, SiteKind kin
       if (v.swellDir < 1) v.swellDir = 360;
       v.swellPeriod = int(Nearest(best.period));
       v.swellExtra = v.swellHeight >= 1 ? WaveLength(best.period) : -99;
-      v.totalWaveHeight = int(Nearest(std::hypot(hws, best.height) * 10));
+      // From the rounded parts, so that the three heights of a slot agree.
+      v.totalWaveHeight = int(Nearest(std::hypot(double(v.windSeaHeight), double(v.swellHeight))));
 
       double speed, towards;
-      Current(lat, lon, h, &speed, &towards);
+      CurrentWith(currentPlace, lat, lon, h, &speed, &towards);
       v.currentSpeed = std::round(speed * 10.0);
       v.currentDir = std::round(towards);
       if (v.currentDir < 1) v.currentDir = 360;
