@@ -398,6 +398,26 @@ TEST_F(StationFileTest, NewRecordsReplaceTheList) {
   EXPECT_EQ(l.list[1].Id.toString(), "D1");
 }
 
+TEST_F(StationFileTest, DamagedFilesAreReadAsFarAsTheyGo) {
+  // Random bytes overwritten and random lengths: every load ends with the list and the counter in
+  // step and at most one message.
+  const QByteArray good = MakeFile(2, 3, 5, EncodeDateTime(2010, 1, 1));
+  uint32_t x = 12345;
+  const auto next = [&] {
+    x = x * 1664525u + 1013904223u;
+    return x >> 8;
+  };
+  for (int i = 0; i < 300; ++i) {
+    QByteArray bad = good.left(qsizetype(next() % (good.size() + 1)));
+    for (int k = 0; k < 4 && !bad.isEmpty(); ++k) bad[qsizetype(next() % bad.size())] = char(next());
+    state.dialogs.messages.clear();
+    Loaded l = Read(bad, i % 2 == 0, i % 3 == 0 ? 48 : 47);
+    EXPECT_LE(Messages().size(), 1) << i;
+    if (i % 2 == 0 || i % 3 == 0) EXPECT_EQ(l.count, l.list.Count()) << i;
+    EXPECT_LE(Data().SlotCount, 48);
+  }
+}
+
 TEST(ObsRecord, SixByteRealsDecodeToTheirDefinedValue) {
   // (-1)^sign x (1 + f / 2^39) x 2^(e - 129), for a spread of bit patterns.
   uint64_t x = 0x9E3779B97F4A7C15ull;
@@ -431,4 +451,15 @@ TEST(ObsRecord, ResetAndSeaStations) {
     r.Id = QString::fromLatin1(id);
     EXPECT_FALSE(IsSeaStation(r)) << id;
   }
+}
+
+TEST(DataStateLists, ResetEmptiesBothLists) {
+  Data().ObservationList.AddNew();
+  Data().ForecastList.AddNew();
+  Data().SlotCount = 48;
+  ResetDataState();
+  EXPECT_TRUE(Data().ObservationList.isEmpty());
+  EXPECT_TRUE(Data().ForecastList.isEmpty());
+  EXPECT_EQ(Data().SlotCount, 12);
+  EXPECT_EQ(Data().TimeStepHours, 6);
 }
