@@ -447,14 +447,17 @@ std::vector<std::pair<QString, QString>> DemoGenerator::PackageAliases() {
 }
 
 QStringList DemoGenerator::FirstRunGroups() {
-  QStringList g = {"obs-n", "obs-k", "obs-kamber", "fc-osmara-n", "fc-osmara-nw", "fc-osmara-ne", "fc-torven",
-                   "fc-torven-w", "fc-torven-e", "ol-torven"};
+  // Northern and southern Europe for the main edition (the pictures of the north: the
+  // southern ones have the same names), and the files of every other edition's first choice.
+  QStringList g = {"obs-n", "obs-s", "obs-k", "obs-kamber", "fc-osmara-n", "fc-osmara-nw", "fc-osmara-ne",
+                   "fc-osmara-s", "fc-osmara-sw", "fc-osmara-se", "fc-torven", "fc-torven-w", "fc-torven-e", "ol-torven"};
   for (const char* e : {"kamber", "delmar", "parvol"})
     for (const char* part : {"", "-w", "-e"}) g << QStringLiteral("fc-%1%2").arg(e, part) << QStringLiteral("ol-%1%2").arg(e, part);
   g << QStringLiteral("area-%1").arg(SetupFor(TEdition::Vantis).areaNumber, 2, 10, QLatin1Char('0'))
     << QStringLiteral("area-%1").arg(SetupFor(TEdition::Solwin).areaNumber, 2, 10, QLatin1Char('0'))
     << QStringLiteral("txt-solwin-%1").arg(SetupFor(TEdition::Solwin).areaNumber, 2, 10, QLatin1Char('0'));
-  g << "txt-n" << "txt-k" << "txt-p" << "txt-delmar" << "charts-n" << "regional" << "film" << "sat-n" << "info";
+  g << "txt-s" << "txt-n" << "txt-k" << "txt-p" << "txt-delmar" << "charts-n" << "regional" << "film" << "sat-n"
+    << "info";
   return g;
 }
 

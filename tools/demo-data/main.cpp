@@ -5,6 +5,8 @@
 //       --data-dir, the files a first start needs into a data directory.
 //   osmara-demo-data run-time [--now ISO-TIME]
 //       Prints the model run (yymmddhh) the data of that moment come from.
+//   osmara-demo-data ftp-user
+//       Prints the login name of the demo FTP service ("sf" + the FTP name of the settings).
 //   osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE [--force]
 //       Writes the settings file of an edition so that it uses the demo service. An existing
 //       settings file is kept unless --force is given.
@@ -29,6 +31,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: osmara-demo-data generate --out DIR [--data-dir DIR] [--now ISO-TIME] [--quiet]\n"
                "       osmara-demo-data run-time [--now ISO-TIME]\n"
+               "       osmara-demo-data ftp-user\n"
                "       osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE [--force]\n");
   return 2;
 }
@@ -157,6 +160,12 @@ int main(int argc, char* argv[]) {
   const QString command = a.list.takeFirst();
   if (command == "generate") return Generate(a);
   if (command == "run-time") return RunTime(a);
+  if (command == "ftp-user") {
+    if (!a.list.isEmpty()) return Usage();
+    // The program logs in with "sf" in front of the setting "FTP Name".
+    std::printf("sf%s\n", qUtf8Printable(demo::DemoFtpName()));
+    return 0;
+  }
   if (command == "settings") return WriteSettings(a);
   return Usage();
 }
