@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QPolygon>
 
 #include "app/app_state.h"
 #include "app/rounding.h"
@@ -191,30 +191,110 @@ bool ReadCoastlineExtent(const QString& base) {
   return true;
 }
 
-void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY) {
-  const ProjectionState& view = Projection();
-  const int s = static_cast<int>(std::trunc(view.ViewSouth));
-  const int n = static_cast<int>(std::trunc(view.ViewNorth + 1));
-  const int e = static_cast<int>(std::trunc(view.ViewEast + 1));
-  int w = static_cast<int>(std::trunc(view.ViewWest));
-  if (w <= 0) w -= 1;
-  QPolygon run;
-  auto flush = [&] {
-    if (run.size() >= 2) canvas.drawPolyline(run);
-    run.clear();
+// The coastline of one view in pixels: the runs one after the other, and what they were
+// computed for.
+struct CoastlineData::PixelRuns {
+  struct Key {
+    double south = 0, north = 0, west = 0, east = 0;
+    double unitsPerDegree = 0, unitsPerArcMinute = 0, southParts = 0;
+    double offsetX = 0, offsetY = 0;
+    QRect quietArea;
+    bool operator==(const Key&) const = default;
   };
-  for (const CoastIndexLine& line : data.Index()) {
-    if (line.Lat < s || line.Lon > e || line.Lon < w) continue;
-    if (line.Lat > n && data.SortedByLatitude()) break;
-    const CoastRecord* p = data.PointsOf(line);
-    for (int i = 0; i < line.Count; ++i, ++p) {
-      if (p->Lat > view.ViewSouth && p->Lat < view.ViewNorth && p->Lon > view.ViewWest && p->Lon < view.ViewEast) {
-        run << QPoint(int(Nearest(LonToUnits(p->Lon) + offsetX)), int(Nearest(offsetY - MeridionalToUnits(p->Meridional))));
-      } else {
-        flush();
+  Key key;
+  std::vector<QPoint> points;
+  std::vector<int> lengths;
+};
+
+CoastlineData::CoastlineData() = default;
+CoastlineData::~CoastlineData() = default;
+
+namespace {
+
+// Where an inner point of a run that falls on the pixel of the point before it may be left
+// out; empty where it may not. The raster engine strokes a one-pixel pen step by step, and a
+// step that stays on its pixel adds nothing to the picture under an opaque solid pen, unless it
+// is clipped (which makes the engine forget the last pixel it set, inside the device it never
+// is) or it is the first or last step of the run (which carry the caps; they are always kept).
+// Runs at high resolution repeat their pixel often: a third of the points of a full map.
+QRect QuietArea(const QPainter& canvas) {
+  const QPaintEngine* engine = canvas.paintEngine();
+  const QPen pen = canvas.pen();
+  const bool quiet = engine && engine->type() == QPaintEngine::Raster && canvas.deviceTransform().isIdentity() &&
+                     !canvas.testRenderHint(QPainter::Antialiasing) &&
+                     canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                     pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                     pen.color().alpha() == 255 && (pen.widthF() == 0 || pen.widthF() == 1);
+  return quiet ? QRect(0, 0, canvas.device()->width(), canvas.device()->height()) : QRect();
+}
+
+}  // namespace
+
+void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY) {
+  using Runs = CoastlineData::PixelRuns;
+  const ProjectionState& view = Projection();
+  const Runs::Key key{view.ViewSouth, view.ViewNorth, view.ViewWest, view.ViewEast,
+                      view.UnitsPerDegree, view.UnitsPerArcMinute, view.SouthMeridionalParts,
+                      offsetX, offsetY, QuietArea(canvas)};
+  std::shared_ptr<const Runs> runs;
+  {
+    QMutexLocker lock(&data.pixelRunsMutex_);
+    if (data.pixelRuns_ && data.pixelRuns_->key == key) runs = data.pixelRuns_;
+  }
+  if (!runs) {
+    auto built = std::make_shared<Runs>();
+    built->key = key;
+    std::vector<QPoint>& points = built->points;
+    size_t start = 0;
+    auto endRun = [&] {
+      const size_t end = points.size();
+      if (end - start < 2) {
+        points.resize(start);
+        return;
       }
+      size_t kept = end;
+      if (end - start > 3) {
+        kept = start + 2;
+        QPoint previous = points[start + 1];
+        for (size_t i = start + 2; i + 1 < end; ++i) {
+          const QPoint p = points[i];
+          const bool repeat = p == previous && key.quietArea.contains(p);
+          previous = p;
+          if (!repeat) points[kept++] = p;
+        }
+        points[kept++] = points[end - 1];
+        points.resize(kept);
+      }
+      built->lengths.push_back(int(kept - start));
+      start = kept;
+    };
+    const int s = static_cast<int>(std::trunc(view.ViewSouth));
+    const int n = static_cast<int>(std::trunc(view.ViewNorth + 1));
+    const int e = static_cast<int>(std::trunc(view.ViewEast + 1));
+    int w = static_cast<int>(std::trunc(view.ViewWest));
+    if (w <= 0) w -= 1;
+    for (const CoastIndexLine& line : data.Index()) {
+      if (line.Lat < s || line.Lon > e || line.Lon < w) continue;
+      if (line.Lat > n && data.SortedByLatitude()) break;
+      const CoastRecord* p = data.PointsOf(line);
+      for (int i = 0; i < line.Count; ++i, ++p) {
+        if (p->Lat > view.ViewSouth && p->Lat < view.ViewNorth && p->Lon > view.ViewWest && p->Lon < view.ViewEast) {
+          points.emplace_back(int(Nearest(LonToUnits(p->Lon) + offsetX)),
+                              int(Nearest(offsetY - MeridionalToUnits(p->Meridional))));
+        } else {
+          endRun();
+        }
+      }
+      endRun();
     }
-    flush();
+    runs = built;
+    QMutexLocker lock(&data.pixelRunsMutex_);
+    data.pixelRuns_ = runs;
+  }
+  const QPoint* p = runs->points.data();
+  for (const int count : runs->lengths) {
+    canvas.drawPolyline(p, count);
+    p += count;
   }
 }
 

@@ -2,6 +2,7 @@
 // The coastline files: base + ".blk" (18-byte points: longitude, latitude and meridional parts
 // as six-byte reals) and base + ".anz" (one line "count lat lon" per segment), the choice of
 // the file by edition, region and setting, and the drawing of the coastline.
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -24,6 +25,9 @@ struct CoastRecord {
 // One coastline file held in memory, read once: the map draws it on every repaint.
 class CoastlineData {
  public:
+  CoastlineData();
+  ~CoastlineData();
+
   // Reads both files. Returns nullptr (with `problem` set) when either cannot be opened.
   // An index that stops making sense (a line that is not three numbers, a count outside
   // 1..220, a segment beyond the end of the point file) ends the index there: the segments
@@ -40,11 +44,18 @@ class CoastlineData {
   bool SortedByLatitude() const { return sorted_; }
 
  private:
+  friend void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY);
+  struct PixelRuns;
+
   QString base_;
   std::vector<CoastIndexLine> index_;
   std::vector<CoastRecord> points_;
   bool damaged_ = false;
   bool sorted_ = true;
+  // The last drawing's runs in pixels: the map is drawn again far more often than it is moved
+  // (every picture of a sequence, every repaint of the window at the same view).
+  mutable QMutex pixelRunsMutex_;
+  mutable std::shared_ptr<const PixelRuns> pixelRuns_;
 };
 
 // The data of `base`, read on first use and kept; read again when a file changed on disk.
@@ -65,7 +76,8 @@ QString ChooseCoastlineBase();
 bool ReadCoastlineExtent(const QString& base);
 
 // Draws the coastline of `data` inside the projection's view (Projection()), with the pen set
-// by the caller: x = LonToUnits(lon) + offsetX, y = offsetY - MeridionalToUnits(m).
+// by the caller: x = LonToUnits(lon) + offsetX, y = offsetY - MeridionalToUnits(m). The pixel
+// runs are kept with the data and drawn again while view and offsets stay the same.
 void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offsetX, double offsetY);
 // The same for a base name; draws nothing when a file is missing.
 void DrawCoastline(const QString& base, QPainter& canvas, double offsetX, double offsetY);
