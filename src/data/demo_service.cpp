@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "data/demo_charts.h"
 #include "data/demo_sites.h"
 #include "data/demo_texts.h"
@@ -141,6 +144,25 @@ const EditionSetup& SetupFor(TEdition edition) {
 }
 
 QString DemoFtpName() { return QStringLiteral("demo"); }
+
+void ApplyDemoSettings(const QString& password) {
+  const EditionSetup& setup = SetupFor(App().Edition);
+  Settings& s = Config();
+  s.LoginName = setup.loginName;
+  s.FtpName = DemoFtpName();
+  s.FtpPw = password;
+  if (s.GruppenName.isEmpty()) s.GruppenName = QStringLiteral("osmara");
+  s.GruppenPw = password;  // the dial-up group login is not used over LAN, but must not be empty
+  s.Devicenr = 2;          // LAN/DSL: no dial-up, no question about an open connection
+  s.Device = QStringLiteral("LAN");
+  s.FtpAutomatisch = true;
+  s.CloseConnection = true;
+  s.FtpPassiveMode = true;
+  if (setup.areaNumber > 0) {
+    s.AreaNumber = setup.areaNumber;
+    s.Paketname = setup.packageName;
+  }
+}
 
 DemoGenerator::DemoGenerator(TDateTime now, std::function<void(const QString&)> progress)
     : now_(now), run_(NewestRunTime(now)), obs_(ObservationTimeFor(now)), progress_(std::move(progress)) {}
@@ -518,6 +540,10 @@ bool DemoGenerator::WriteDataDirectory(const QString& dataDir, QString* error) {
     return false;
   }
   const QString dir = QDir(dataDir).absolutePath() + "/";
+  // As unpacking a satellite film does: the frames of an earlier film go, "akt.jpg" stays.
+  static const QRegularExpression frame(QStringLiteral("^\\d{8}\\.jpg$"), QRegularExpression::CaseInsensitiveOption);
+  for (const QString& name : QDir(dir).entryList(QDir::Files))
+    if (frame.match(name).hasMatch()) QFile::remove(dir + name);
   for (const QString& g : FirstRunGroups())
     for (const DemoFile& f : Group(g))
       if (!WriteFileAt(dir + f.name, f, error)) return false;

@@ -34,6 +34,12 @@ const EditionSetup& SetupFor(TEdition edition);
 // (setting "FTP Name").
 QString DemoFtpName();
 
+// Sets the settings of the current edition (App().Edition) so that it uses the demo service:
+// its login name, the FTP login, a LAN connection with automatic transfers, and for Solwin and
+// Vantis the first area. The password goes into "FTP Pw" and "Gruppen Pw" (the settings file
+// keeps them only in protected form).
+void ApplyDemoSettings(const QString& password);
+
 // A file of the demo data, and the group of files it belongs to.
 struct DemoFile {
   QString name;

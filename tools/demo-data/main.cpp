@@ -121,22 +121,7 @@ int WriteSettings(Args& a) {
     std::printf("kept %s\n", qUtf8Printable(SettingsFileName()));
     return 0;
   }
-  const demo::EditionSetup& setup = demo::SetupFor(App().Edition);
-  ::Settings& s = Config();
-  s.LoginName = setup.loginName;
-  s.FtpName = demo::DemoFtpName();
-  s.FtpPw = password;
-  if (s.GruppenName.isEmpty()) s.GruppenName = QStringLiteral("osmara");
-  s.GruppenPw = password;  // the dial-up group login is not used over LAN; it must not be empty
-  s.Devicenr = 2;          // LAN/DSL: no dial-up, no question about an open connection
-  s.Device = QStringLiteral("LAN");
-  s.FtpAutomatisch = true;
-  s.CloseConnection = true;
-  s.FtpPassiveMode = true;
-  if (setup.areaNumber > 0) {
-    s.AreaNumber = setup.areaNumber;
-    s.Paketname = setup.packageName;
-  }
+  demo::ApplyDemoSettings(password);
   QString error;
   if (!SaveSettings(&error)) {
     std::fprintf(stderr, "osmara-demo-data: cannot write %s: %s\n", qUtf8Printable(SettingsFileName()),
