@@ -1,13 +1,10 @@
 // Reading a forecast file of 2000 points x 48 slots (DataKind 2) with ReadObsFile, against
 // reading the same file's bytes into memory. Prints both times and their ratio; the reader is
 // meant to stay within twice the time of the bare read.
-#include <benchmark/benchmark.h>
+#include "bench_ratio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <map>
-#include <string>
 
 #include "app/datetime.h"
 #include "data/data_state.h"
@@ -78,35 +75,13 @@ void BM_ReadObsFile(benchmark::State& state) {
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadObsFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the best real time per iteration of each benchmark (over its repetitions, so that other
-// work on the machine disturbs the ratio less).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      const std::string name = r.run_name.function_name;
-      const auto it = seconds.find(name);
-      if (it == seconds.end() || s < it->second) seconds[name] = s;
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bytes = reporter.seconds.find("BM_ReadBytes");
-  const auto reader = reporter.seconds.find("BM_ReadObsFile");
-  if (bytes != reporter.seconds.end() && reader != reporter.seconds.end() && bytes->second > 0) {
-    std::printf("read bytes: %.3f ms, ReadObsFile: %.3f ms, ratio %.2f (goal: at most 2)\n", bytes->second * 1e3,
-                reader->second * 1e3, reader->second / bytes->second);
-  }
+  reporter.PrintRatio("BM_ReadBytes", "BM_ReadObsFile", "goal: at most 2");
   benchmark::Shutdown();
   return 0;
 }

@@ -31,8 +31,7 @@ int Run(const QStringList& argList) {
   AppState& app = App();
   // What the main window sets up when it is created: the interface language and the region.
   SetActiveLanguage(LanguageOfSetting(Config().Language));
-  if (app.Edition == TEdition::Torven || Config().Last.isEmpty()) app.RegionLetter = QStringLiteral("n");
-  else app.RegionLetter = Config().Last.left(1);
+  app.RegionLetter = InitialRegionLetter();
   app.ForecastMode = forecast || outlook;
   app.OutlookMode = outlook;
 
