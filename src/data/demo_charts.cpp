@@ -232,12 +232,14 @@ void DrawGraticule(QPainter& painter, const ChartProjection& proj, double step, 
   QFont f(QStringLiteral("Arial"));
   f.setPixelSize(int(11 * scale));
   painter.setFont(f);
+  // Longitudes within 60 degrees of the chart's central meridian: the chart shows no more.
+  const double west = std::floor((proj.CentreLon() - 60) / step) * step, east = proj.CentreLon() + 60;
   for (double lat = 20; lat <= 80; lat += step) {
     QPolygonF line;
-    for (double lon = -80; lon <= 80; lon += 1) line << proj.Project(lat, lon);
+    for (double lon = west; lon <= east; lon += 1) line << proj.Project(lat, lon);
     painter.drawPolyline(line);
   }
-  for (double lon = -80; lon <= 80; lon += step) {
+  for (double lon = west; lon <= east; lon += step) {
     QPolygonF line;
     for (double lat = 20; lat <= 85; lat += 1) line << proj.Project(lat, lon);
     painter.drawPolyline(line);
@@ -255,19 +257,24 @@ void DrawGraticule(QPainter& painter, const ChartProjection& proj, double step, 
     painter.drawText(at, text);
   };
   for (double lat = 20; lat <= 80; lat += step) {
-    for (double lon = -80; lon <= 80; lon += 0.25) {
+    // Only parallels that come in through the left edge.
+    if (proj.Project(lat, west).x() > 0) continue;
+    for (double lon = west; lon <= east; lon += 0.25) {
       const QPointF p = proj.Project(lat, lon);
-      if (p.x() > 2 && p.y() > 30 && p.y() < proj.Height() - 30) {
+      if (p.x() > 2) {
+        if (p.x() > 40 || p.y() < 30 || p.y() > proj.Height() - 30) break;
         place(QPointF(4, p.y() - 3), QString::number(lat) + "N");
         break;
       }
     }
   }
-  for (double lon = -80; lon <= 80; lon += step) {
-    // Label where the meridian leaves the bottom edge.
+  for (double lon = west; lon <= east; lon += step) {
+    // Labelled where the meridian comes in through the bottom edge.
+    if (proj.Project(20, lon).y() < proj.Height()) continue;
     for (double lat = 20; lat <= 85; lat += 0.25) {
       const QPointF p = proj.Project(lat, lon);
-      if (p.y() < proj.Height() - 4 && p.x() > 30 && p.x() < proj.Width() - 30) {
+      if (p.y() < proj.Height() - 4) {
+        if (p.y() < proj.Height() - 40 || p.x() < 30 || p.x() > proj.Width() - 30) break;
         const QString t = QString::number(std::fabs(lon)) + (lon < 0 ? "W" : (lon > 0 ? "E" : ""));
         place(QPointF(p.x() + 3, proj.Height() - 5), t);
         break;
@@ -380,6 +387,8 @@ void DrawSurfaceChart(QPainter& painter, const DemoWeather& weather, const Chart
                       const QString& title) {
   const double scale = proj.Width() / 1000.0;
   painter.save();
+  // Nothing outside the chart: a PDF page has room around it.
+  painter.setClipRect(QRectF(0, 0, proj.Width(), proj.Height()));
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.drawImage(QRectF(0, 0, proj.Width(), proj.Height()),
                     LandSeaImage(proj, qRgb(236, 243, 250), qRgb(246, 241, 222), qRgb(70, 95, 120)));
@@ -570,6 +579,7 @@ QImage SatelliteImage(const DemoWeather& weather, const ChartProjection& proj, d
 QImage IceChartImage(const DemoWeather& weather) {
   const ChartProjection proj({59.5, 20.0}, 2.0, 800, 800);
   QImage img = LandSeaImage(proj, qRgb(190, 220, 245), qRgb(232, 228, 214), qRgb(60, 70, 80));
+  bool anyIce = false;
   // Ice where the sea is at its freezing point: thicker and closer towards the north and the
   // coasts of the Bothnian Bay and the Gulf of Finland.
   for (int y = 0; y < img.height(); ++y) {
@@ -577,11 +587,15 @@ QImage IceChartImage(const DemoWeather& weather) {
     for (int x = 0; x < img.width(); ++x) {
       const GeoPoint g = proj.Inverse(x, y);
       if (!IsSea(g.lat, g.lon)) continue;
+      // The Baltic only: east of the Kattegat, not the Norwegian coast.
+      const bool baltic = g.lon > 10.0 && g.lat > 53.5 && !(g.lon < 11.5 && g.lat > 57.2) && !(g.lat > 62.0 && g.lon < 16.5);
+      if (!baltic) continue;
       const double sst = weather.SeaSurfaceTemp(g.lat, g.lon);
       const double ragged = (DriftingNoise(g.lat, g.lon, 0, 45.0, 5) - 0.5) * 1.2;
       const double coldness = -0.8 - sst + 0.25 * (g.lat - 60) + 0.06 * (g.lon - 20) +
                               0.5 * (1 - Smoothstep(0, 40, DistanceToLandKm(g.lat, g.lon, 40))) + ragged;
       if (coldness < 0) continue;
+      anyIce = true;
       QRgb c;
       if (coldness > 2.0) c = qRgb(150, 150, 150);       // fast ice
       else if (coldness > 1.2) c = qRgb(255, 100, 50);   // very close pack
@@ -594,10 +608,6 @@ QImage IceChartImage(const DemoWeather& weather) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
   DrawGraticule(p, proj, 5, QColor(120, 130, 150), true, 0.8);
-  bool anyIce = false;
-  for (double lat = 55; lat < 66 && !anyIce; lat += 0.3)
-    for (double lon = 10; lon < 30 && !anyIce; lon += 0.3)
-      anyIce = IsSea(lat, lon) && weather.SeaSurfaceTemp(lat, lon) <= -0.8;
   QStringList lines;
   lines << QStringLiteral("Eiskarte Ostsee / Ice chart Baltic - DEMO")
         << FormatDateTime(QStringLiteral("dd.mm.yyyy"), weather.BaseTime())

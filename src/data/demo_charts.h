@@ -20,6 +20,7 @@ class ChartProjection {
   ChartProjection(GeoPoint centre, double kmPerPixel, int width, int height);
   QPointF Project(double lat, double lon) const;
   GeoPoint Inverse(double x, double y) const;
+  double CentreLon() const { return lon0_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Inside(const QPointF& p, double margin = 0) const {
