@@ -4,7 +4,9 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Day 0 of the day counts. A function, so that constants of other files computed at start-up
+// never see it unconstructed.
+QDateTime Epoch() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); }
 
 const char* const kShortDayEn[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char* const kLongDayEn[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
@@ -26,13 +28,13 @@ QString Two(int v) { return QString::number(v).rightJustified(2, '0'); }
 
 TDateTime ToDayCount(const QDateTime& dt) {
   if (!dt.isValid()) return 0;
-  const qint64 ms = QDateTime(kEpoch, QTime(0, 0), Qt::UTC).msecsTo(dt.toUTC());
+  const qint64 ms = Epoch().msecsTo(dt.toUTC());
   return double(ms) / 86400000.0;
 }
 
 QDateTime FromDayCount(TDateTime days) {
   const qint64 ms = qint64(std::llround(days * 86400000.0));
-  return QDateTime(kEpoch, QTime(0, 0), Qt::UTC).addMSecs(ms);
+  return Epoch().addMSecs(ms);
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
