@@ -3,10 +3,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/codepage.h"
@@ -41,10 +46,64 @@ std::optional<int64_t> SpeedInUnit(double kt) {
   }
 }
 
-void WriteText(QPainter& canvas, int x, int y, const QString& text, int paletteIndex) {
-  canvas.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
-  canvas.drawText(x, y + QFontMetrics(canvas.font()).ascent(), text);
-}
+// Writes the texts of the plots by their top-left corner, in a palette colour (the pen stays
+// set: the next element is drawn with it).
+//
+// The values are a few short numbers repeated all over the map, and shaping them is most of the
+// cost of writing them. On the raster engine a value is shaped once per writer and drawn as its
+// glyph runs, which go to the same glyph drawing with the same positions as drawn text does;
+// other painters (printer, PDF, recorders) get the text itself.
+class PlotTextWriter {
+ public:
+  explicit PlotTextWriter(QPainter& canvas)
+      : canvas_(canvas), glyphRuns_(canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster) {}
+
+  void Write(int x, int y, const QString& text, int paletteIndex) {
+    canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
+    canvas_.drawText(x, y + Metrics().ascent(), text);
+  }
+  // The same for a value that recurs, such as a temperature.
+  void WriteValue(int x, int y, const QString& text, int paletteIndex) {
+    if (!glyphRuns_) return Write(x, y, text, paletteIndex);
+    canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
+    const QPointF baseline(x, y + Metrics().ascent());
+    for (const QGlyphRun& run : Shaped(text)) canvas_.drawGlyphRun(baseline, run);
+  }
+  const QFontMetrics& Metrics() {
+    if (!metrics_ || canvas_.font() != font_) {
+      font_ = canvas_.font();
+      metrics_.emplace(font_);
+      shaped_.clear();
+    }
+    return *metrics_;
+  }
+
+ private:
+  // Glyph runs of the text as drawn with its baseline starting at (0, 0).
+  const QList<QGlyphRun>& Shaped(const QString& text) {
+    auto it = shaped_.find(text);
+    if (it != shaped_.end()) return *it;
+    QTextLayout layout(text, font_);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(int(text.size()));
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p.ry() -= line.ascent();
+      run.setPositions(positions);
+    }
+    return *shaped_.insert(text, runs);
+  }
+
+  QPainter& canvas_;
+  const bool glyphRuns_;
+  QFont font_;
+  std::optional<QFontMetrics> metrics_;
+  QHash<QString, QList<QGlyphRun>> shaped_;
+};
 }  // namespace
 
 const QList<PlotElement>& PlotElements() {
@@ -173,14 +232,17 @@ void DensityMinus(bool rightClick) {
   if (d <= 1) SelectStations();
 }
 
-void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QString& code, int x, int y) {
+namespace {
+
+void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r, int s, const QString& code, int x,
+                  int y) {
   const int u = int(Nearest(App().SymbolScale * 10));
   const bool single = code.size() == 1;
   const TEdition edition = App().Edition;
   auto text = [&](double v, const QString& s, int palette, int dx = 0, int dy = 0) {
     if (v < -89) return;
-    if (single) WriteText(canvas, x, y, s, palette);
-    else WriteText(canvas, x + dx, y + dy, s, palette);
+    if (single) writer.WriteValue(x, y, s, palette);
+    else writer.WriteValue(x + dx, y + dy, s, palette);
   };
   const int fontColour = 0;
   for (const QChar letter : code) {
@@ -254,7 +316,7 @@ void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QSt
         break;
       case 'S':
         if (App().RoutePlanning) DrawMarker(canvas, x, y, 3, QColor(PlotColor(pcBlue)));
-        else WriteText(canvas, x, y + QFontMetrics(canvas.font()).height() / 2, "+ " + r.Name.toString(), 0);
+        else writer.Write(x, y + writer.Metrics().height() / 2, "+ " + r.Name.toString(), 0);
         break;
       default:
         break;
@@ -262,13 +324,21 @@ void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QSt
   }
 }
 
+}  // namespace
+
+void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QString& code, int x, int y) {
+  PlotTextWriter writer(canvas);
+  DrawElements(canvas, writer, r, s, code, x, y);
+}
+
 void PlotStationElements(QPainter& canvas, bool all) {
   const TobsList& list = CurrentList();
   const int slot = std::clamp(Data().CurrentSlot, 1, kMaxSlots);
+  PlotTextWriter writer(canvas);
   auto plot = [&](int i) {
     if (!list.InRange(i)) return;
     const TobsRecord& r = list[i];
-    DrawStationElements(canvas, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
+    DrawElements(canvas, writer, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
   };
   if (all) {
     for (int i : g_plots.PlotList) plot(i);

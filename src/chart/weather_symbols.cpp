@@ -342,16 +342,29 @@ double FrameAngle(double direction, int orientation) {
   return -phi * kDegToRad * orientation;
 }
 
-QPoint RotatedPoint(int s, int t, int x, int y, double angle) {
-  const double c = std::cos(angle), sn = std::sin(angle);
-  return QPoint(x + int(Nearest(s * c + t * sn)), y - int(Nearest(-s * sn + t * c)));
-}
+namespace {
+
+// The frame of one barb or arrow: the cosine and sine of its angle once for all its points.
+struct TurnedFrame {
+  TurnedFrame(int x, int y, double angle) : x(x), y(y), c(std::cos(angle)), sn(std::sin(angle)) {}
+  QPoint At(int s, int t) const { return QPoint(x + int(Nearest(s * c + t * sn)), y - int(Nearest(-s * sn + t * c))); }
+  // With mode 3 the tracer moves to the point, with mode 2 it draws a line there.
+  QPoint Trace(int s, int t, int mode, PenTracer& tracer) const {
+    const QPoint p = At(s, t);
+    if (mode == 3) tracer.MoveTo(p);
+    else if (mode == 2) tracer.LineTo(p);
+    return p;
+  }
+  int x, y;
+  double c, sn;
+};
+
+}  // namespace
+
+QPoint RotatedPoint(int s, int t, int x, int y, double angle) { return TurnedFrame(x, y, angle).At(s, t); }
 
 QPoint RotatedPoint(int s, int t, int mode, PenTracer& canvas, int x, int y, double angle) {
-  const QPoint p = RotatedPoint(s, t, x, y, angle);
-  if (mode == 3) canvas.MoveTo(p);
-  else if (mode == 2) canvas.LineTo(p);
-  return p;
+  return TurnedFrame(x, y, angle).Trace(s, t, mode, canvas);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -395,8 +408,8 @@ void DrawWindBarb(int x, int y, QPainter& canvas, double direction, double speed
       t0 = -int(Nearest(circleOffset)) * orientation;
     }
     PenTracer pen(canvas);
-    const double angle = FrameAngle(direction, orientation);
-    auto at = [&](int s, int t, int mode) { RotatedPoint(s, t, mode, pen, x, y, angle); };
+    const TurnedFrame frame(x, y, FrameAngle(direction, orientation));
+    auto at = [&](int s, int t, int mode) { frame.Trace(s, t, mode, pen); };
 
     at(s0, t0, 3);
     SetPenColour(canvas, colourBySpeed ? BarbSpeedColorIndex(mc) : pcBlack);
@@ -465,8 +478,8 @@ void DrawDirectionArrow(int x, int y, QPainter& canvas, double direction, double
     t0 = -int(Nearest(circleOffset)) * orientation;
   }
   PenTracer pen(canvas);
-  const double angle = FrameAngle(direction, orientation);
-  auto at = [&](int s, int t, int mode) { return RotatedPoint(s, t, mode, pen, x, y, angle); };
+  const TurnedFrame frame(x, y, FrameAngle(direction, orientation));
+  auto at = [&](int s, int t, int mode) { return frame.Trace(s, t, mode, pen); };
 
   at(s0, t0, 3);
   const int s1 = s0 - shaft;  // the tip, away from the direction given
@@ -480,7 +493,7 @@ void DrawDirectionArrow(int x, int y, QPainter& canvas, double direction, double
   if (!metric) {  // the printouts write their numbers in table columns instead
     const QString text = tenths ? FloatStr(magnitude * 0.1, 3, 1) : WaveHeightText(int(Nearest(magnitude)));
     const QFontMetrics fm = canvas.fontMetrics();
-    TextOut(canvas, RotatedPoint(fm.horizontalAdvance(text) / 3, 0, x, y, angle), text, pcRed);
+    TextOut(canvas, frame.At(fm.horizontalAdvance(text) / 3, 0), text, pcRed);
     SetPenColour(canvas, pcBlack);
     const int h = std::abs(fm.height()) / 2;
     const QPoint p = at(s1, t0 + h, 3);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "app/translation.h"
@@ -115,6 +117,56 @@ TEST_F(StationPlotsTest, StationModelLayout) {
   EXPECT_TRUE(pressure) << dev.Dump();
   EXPECT_TRUE(temp) << dev.Dump();
   EXPECT_FALSE(dev.Ops(RecordedOp::Line).isEmpty());  // the barb
+}
+
+// On an image the values are drawn from glyph runs shaped once per pass; the picture must be
+// the one of the texts drawn one by one, whatever the font.
+TEST_F(StationPlotsTest, ValuesOnAnImageLookLikeDrawnText) {
+  TobsList& list = Data().ObservationList;
+  for (int i = 0; i < 24; ++i) {
+    TobsRecord& r = AddStation(list, "X", "A", 50.5 + (i % 6) * 1.4, 0.6 + (i / 6) * 2.1);
+    ResetObsRecord(r);
+    r.AirTemp[1] = (i % 7) * 3.3 - 9;      // values recur, one is negative
+    r.Pressure[1] = 1000 + (i % 5) * 4.6;
+    r.Visibility[1] = 11 * (i % 3);
+  }
+  Data().ObsCount = list.Count();
+  Data().CurrentSlot = 1;
+  Config().Dichte = 10;
+  SelectStations();
+  ASSERT_EQ(Plots().PlotList.size(), 24u);
+  QFont bold("Arial");
+  bold.setBold(true);
+  QFont small("DejaVu Sans", 7);
+  QFont pixels("Courier New");
+  pixels.setPixelSize(13);
+  pixels.setItalic(true);
+  for (const QString code : {"TP", "V"}) {
+    Plots().Code = code;
+    QImage plotted = WhiteImage(1000, 600), expected = WhiteImage(1000, 600);
+    for (const QFont& font : {bold, small, pixels}) {
+      {
+        QPainter p(&plotted);
+        p.setFont(font);
+        PlotStationElements(p, true);
+      }
+      RecordingPaintDevice dev(QSize(1000, 600));
+      {
+        QPainter p(&dev);
+        p.setFont(font);
+        PlotStationElements(p, true);
+      }
+      ASSERT_EQ(dev.Ops(RecordedOp::Text).size(), code == "V" ? 24 : 48);
+      QPainter p(&expected);
+      p.setFont(font);
+      for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+        p.setPen(op.pen);
+        p.drawText(op.baseline, op.text);
+      }
+      p.end();
+      EXPECT_EQ(plotted, expected) << code.toStdString() << " " << font.toString().toStdString();
+    }
+  }
 }
 
 TEST_F(StationPlotsTest, GustsAndMissingValues) {
