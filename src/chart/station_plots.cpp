@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSaveFile>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "app/app_state.h"
 #include "app/codepage.h"
@@ -82,7 +82,7 @@ class PlotTextWriter {
   // Glyph runs of the text as drawn with its baseline starting at (0, 0).
   const QList<QGlyphRun>& Shaped(const QString& text) {
     auto it = shaped_.find(text);
-    if (it != shaped_.end()) return *it;
+    if (it != shaped_.end()) return it->second;
     QTextLayout layout(text, font_);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -95,14 +95,23 @@ class PlotTextWriter {
       for (QPointF& p : positions) p.ry() -= line.ascent();
       run.setPositions(positions);
     }
-    return *shaped_.insert(text, runs);
+    return shaped_.emplace(text, runs).first->second;
   }
 
   QPainter& canvas_;
   const bool glyphRuns_;
   QFont font_;
   std::optional<QFontMetrics> metrics_;
-  QHash<QString, QList<QGlyphRun>> shaped_;
+  // A plain hash over the few characters of a value: Qt's string hash costs more than all the
+  // rest of a lookup here.
+  struct ShortTextHash {
+    size_t operator()(const QString& text) const noexcept {
+      size_t h = 14695981039346656037u;
+      for (const QChar c : text) h = (h ^ c.unicode()) * 1099511628211u;
+      return h;
+    }
+  };
+  std::unordered_map<QString, QList<QGlyphRun>, ShortTextHash> shaped_;
 };
 }  // namespace
 
