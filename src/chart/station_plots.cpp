@@ -10,7 +10,6 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <unordered_map>
 
 #include "app/app_state.h"
@@ -21,6 +20,7 @@
 #include "chart/map_view.h"
 #include "chart/weather_symbols.h"
 #include "data/data_state.h"
+#include "data/device_clip.h"
 #include "platform/platform.h"
 
 namespace {
@@ -60,25 +60,35 @@ class PlotTextWriter {
 
   void Write(int x, int y, const QString& text, int paletteIndex) {
     canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
-    canvas_.drawText(x, y + Metrics().ascent(), text);
+    canvas_.drawText(x, y + Ascent(), text);
   }
   // The same for a value that recurs, such as a temperature.
   void WriteValue(int x, int y, const QString& text, int paletteIndex) {
     if (!glyphRuns_) return Write(x, y, text, paletteIndex);
     canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
-    const QPointF baseline(x, y + Metrics().ascent());
+    const QPointF baseline(x, y + Ascent());
     for (const QGlyphRun& run : Shaped(text)) canvas_.drawGlyphRun(baseline, run);
   }
-  const QFontMetrics& Metrics() {
-    if (!metrics_ || canvas_.font() != font_) {
-      font_ = canvas_.font();
-      metrics_.emplace(font_);
-      shaped_.clear();
-    }
-    return *metrics_;
-  }
+  int Ascent() { return Metrics().ascent; }
+  int Height() { return Metrics().height; }
 
  private:
+  struct FontMetrics {
+    int ascent = 0, height = 0;
+  };
+  // The metrics of the painter's font, taken again (and the shaped values forgotten) when an
+  // element changed the font.
+  const FontMetrics& Metrics() {
+    if (!metricsKnown_ || canvas_.font() != font_) {
+      font_ = canvas_.font();
+      const QFontMetrics fm(font_);
+      metrics_ = {fm.ascent(), fm.height()};
+      metricsKnown_ = true;
+      shaped_.clear();
+    }
+    return metrics_;
+  }
+
   // Glyph runs of the text as drawn with its baseline starting at (0, 0).
   const QList<QGlyphRun>& Shaped(const QString& text) {
     auto it = shaped_.find(text);
@@ -101,7 +111,8 @@ class PlotTextWriter {
   QPainter& canvas_;
   const bool glyphRuns_;
   QFont font_;
-  std::optional<QFontMetrics> metrics_;
+  bool metricsKnown_ = false;
+  FontMetrics metrics_;
   // A plain hash over the few characters of a value: Qt's string hash costs more than all the
   // rest of a lookup here.
   struct ShortTextHash {
@@ -325,7 +336,7 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
         break;
       case 'S':
         if (App().RoutePlanning) DrawMarker(canvas, x, y, 3, QColor(PlotColor(pcBlue)));
-        else writer.Write(x, y + writer.Metrics().height() / 2, "+ " + r.Name.toString(), 0);
+        else writer.Write(x, y + writer.Height() / 2, "+ " + r.Name.toString(), 0);
         break;
       default:
         break;
@@ -344,6 +355,7 @@ void PlotStationElements(QPainter& canvas, bool all) {
   const TobsList& list = CurrentList();
   const int slot = std::clamp(Data().CurrentSlot, 1, kMaxSlots);
   PlotTextWriter writer(canvas);
+  const DeviceClip clip(canvas);
   auto plot = [&](int i) {
     if (!list.InRange(i)) return;
     const TobsRecord& r = list[i];

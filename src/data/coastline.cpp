@@ -7,12 +7,14 @@
 #include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/app_state.h"
 #include "app/rounding.h"
 #include "app/settings.h"
 #include "app/translation.h"
 #include "data/coastline_builder.h"
+#include "data/device_clip.h"
 #include "data/geography.h"
 #include "data/projection.h"
 #include "data/real48.h"
@@ -216,7 +218,9 @@ namespace {
 // step that stays on its pixel adds nothing to the picture under an opaque solid pen, unless it
 // is clipped (which makes the engine forget the last pixel it set, inside the device it never
 // is) or it is the first or last step of the run (which carry the caps; they are always kept).
-// Runs at high resolution repeat their pixel often: a third of the points of a full map.
+// A run that never leaves its pixel draws nothing at all there. At high resolution this is
+// common: on a full map a third of the points repeat their pixel, and most of the runs (small
+// islands and rocks) stay on one.
 QRect QuietArea(const QPainter& canvas) {
   const QPaintEngine* engine = canvas.paintEngine();
   const QPen pen = canvas.pen();
@@ -248,7 +252,9 @@ void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offse
     size_t start = 0;
     auto endRun = [&] {
       const size_t end = points.size();
-      if (end - start < 2) {
+      const bool onePixel = !key.quietArea.isEmpty() && std::all_of(points.begin() + start, points.end(),
+                                                                   [&](QPoint p) { return p == points[start]; });
+      if (end - start < 2 || onePixel) {
         points.resize(start);
         return;
       }
@@ -291,6 +297,7 @@ void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offse
     QMutexLocker lock(&data.pixelRunsMutex_);
     data.pixelRuns_ = runs;
   }
+  const DeviceClip clip(canvas);
   const QPoint* p = runs->points.data();
   for (const int count : runs->lengths) {
     canvas.drawPolyline(p, count);

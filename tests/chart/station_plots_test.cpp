@@ -119,16 +119,52 @@ TEST_F(StationPlotsTest, StationModelLayout) {
   EXPECT_FALSE(dev.Ops(RecordedOp::Line).isEmpty());  // the barb
 }
 
-// On an image the values are drawn from glyph runs shaped once per pass; the picture must be
-// the one of the texts drawn one by one, whatever the font.
-TEST_F(StationPlotsTest, ValuesOnAnImageLookLikeDrawnText) {
+namespace {
+// Draws recorded primitives one by one, each as the plots hand it to the painter.
+void DrawRecorded(const QList<RecordedOp>& ops, QPainter& p) {
+  for (const RecordedOp& op : ops) {
+    p.setPen(op.pen);
+    p.setBrush(op.brush);
+    p.setFont(op.font);
+    p.setCompositionMode(op.compositionMode);
+    switch (op.kind) {
+      case RecordedOp::Line: p.drawLine(op.P1().toPoint(), op.P2().toPoint()); break;
+      case RecordedOp::Polyline: p.drawPolyline(op.points.toPolygon()); break;
+      case RecordedOp::Polygon: p.drawPolygon(op.points.toPolygon(), op.fillRule); break;
+      case RecordedOp::Rect: p.drawRect(op.rect.toRect()); break;
+      case RecordedOp::Ellipse: p.drawEllipse(op.rect.toRect()); break;
+      case RecordedOp::Text: p.drawText(op.baseline, op.text); break;
+      default: p.drawPath(op.path); break;  // pies and other paths
+    }
+  }
+}
+}  // namespace
+
+// On an image the plots shape their values once per pass and clip to the image while drawing
+// (both only for speed); the picture must be the one of their primitives drawn one by one,
+// whatever the font.
+TEST_F(StationPlotsTest, PlotsOnAnImageLookLikeTheirPrimitives) {
   TobsList& list = Data().ObservationList;
   for (int i = 0; i < 24; ++i) {
-    TobsRecord& r = AddStation(list, "X", "A", 50.5 + (i % 6) * 1.4, 0.6 + (i / 6) * 2.1);
+    TobsRecord& r = AddStation(list, i % 2 ? "DBBH" : "06447", QString("Place %1").arg(i), 50.5 + (i % 6) * 1.4,
+                               0.6 + (i / 6) * 2.1);
     ResetObsRecord(r);
-    r.AirTemp[1] = (i % 7) * 3.3 - 9;      // values recur, one is negative
+    r.AirTemp[1] = (i % 7) * 3.3 - 9;  // values recur, one is negative
     r.Pressure[1] = 1000 + (i % 5) * 4.6;
     r.Visibility[1] = 11 * (i % 3);
+    r.WindDir[1] = 15 * i + 10;
+    r.WindSpeed[1] = 4.5 * i;
+    r.CloudTotal[1] = i % 11;
+    r.PresentWeather[1] = (i * 37) % 100;
+    r.TendencyCode[1] = i % 9;
+    r.TendencyAmount[1] = i - 12;
+    r.WindSeaHeight[1] = 3 * i;
+    r.WindSeaDir[1] = 20 * i;
+    r.WindSeaPeriod[1] = i % 8;
+    r.SwellHeight[1] = 2 * i;
+    r.SwellDir[1] = 300 - 10 * i;
+    r.CurrentSpeed[1] = i;
+    r.CurrentDir[1] = 17 * i;
   }
   Data().ObsCount = list.Count();
   Data().CurrentSlot = 1;
@@ -141,7 +177,7 @@ TEST_F(StationPlotsTest, ValuesOnAnImageLookLikeDrawnText) {
   QFont pixels("Courier New");
   pixels.setPixelSize(13);
   pixels.setItalic(true);
-  for (const QString code : {"TP", "V"}) {
+  for (const QString code : {"NFTPw", "V", "ad", "HDs", "S"}) {
     Plots().Code = code;
     QImage plotted = WhiteImage(1000, 600), expected = WhiteImage(1000, 600);
     for (const QFont& font : {bold, small, pixels}) {
@@ -156,13 +192,9 @@ TEST_F(StationPlotsTest, ValuesOnAnImageLookLikeDrawnText) {
         p.setFont(font);
         PlotStationElements(p, true);
       }
-      ASSERT_EQ(dev.Ops(RecordedOp::Text).size(), code == "V" ? 24 : 48);
+      ASSERT_GE(dev.Ops().size(), 24) << code.toStdString();
       QPainter p(&expected);
-      p.setFont(font);
-      for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
-        p.setPen(op.pen);
-        p.drawText(op.baseline, op.text);
-      }
+      DrawRecorded(dev.Ops(), p);
       p.end();
       EXPECT_EQ(plotted, expected) << code.toStdString() << " " << font.toString().toStdString();
     }

@@ -224,8 +224,8 @@ TEST_F(CoastlineTest, DrawingReadsTheViewsCellsAndConnectsInsidePoints) {
   EXPECT_TRUE(dev.Ops().isEmpty());
 }
 
-// Points closer than a pixel: the raster picture is the one of all points drawn, other painters
-// still get every point, and drawing again at another view or offset follows that view.
+// Points closer than a pixel: the raster picture is the one of all points and runs drawn, other
+// painters still get every point, and drawing again at another view or offset follows that view.
 TEST_F(CoastlineTest, PointsOnOnePixelAndRedrawsAtOtherViews) {
   CoastPolyline dense;
   // Steps of a fifth of a pixel to the north-east, now and then one pixel back; the first and the
@@ -235,7 +235,8 @@ TEST_F(CoastlineTest, PointsOnOnePixelAndRedrawsAtOtherViews) {
     dense.push_back({8.05001 + i * 0.002 - 0.009 * (i % 4 == 3), 54.05 + i * 0.0005 + 0.005 * (i % 5 == 2)});
   dense.push_back({dense.back().Lon + 0.05, dense.back().Lat + 0.02});
   dense.push_back({dense.back().Lon + 0.00001, dense.back().Lat});
-  ASSERT_TRUE(WriteCoastlineFiles(dir.file("seemap"), {{54, 8, dense}}, CoastIndexOrder::ByLatitude));
+  const CoastPolyline rock = {{8.6, 54.6}, {8.60002, 54.60001}, {8.60001, 54.60002}};  // all on one pixel
+  ASSERT_TRUE(WriteCoastlineFiles(dir.file("seemap"), {{54, 8, dense}, {54, 8, rock}}, CoastIndexOrder::ByLatitude));
   SetProjection(1.75, 1000, 55.5, 54.0, 9.9, 8.0);
   auto record = [&](double offsetX, double offsetY) {
     auto dev = std::make_unique<RecordingPaintDevice>(QSize(300, 600));
@@ -245,8 +246,9 @@ TEST_F(CoastlineTest, PointsOnOnePixelAndRedrawsAtOtherViews) {
   };
   const auto all = record(10, 500);
   const auto lines = all->Ops(RecordedOp::Polyline);
-  ASSERT_EQ(lines.size(), 1);
+  ASSERT_EQ(lines.size(), 2);
   ASSERT_EQ(lines[0].points.size(), int(dense.size()));
+  ASSERT_EQ(lines[1].points, QPolygonF(3, lines[1].points[0]));
   int repeats = 0;
   for (int i = 1; i < lines[0].points.size(); ++i) repeats += lines[0].points[i] == lines[0].points[i - 1];
   EXPECT_GT(repeats, 10) << all->Dump().toStdString();  // the case this is about
@@ -258,7 +260,7 @@ TEST_F(CoastlineTest, PointsOnOnePixelAndRedrawsAtOtherViews) {
       {
         QPainter p(&expected);
         p.setPen(QPen(colour, 1));
-        p.drawPolyline(lines[0].points.toPolygon());
+        for (const RecordedOp& line : lines) p.drawPolyline(line.points.toPolygon());
       }
       for (int k = 0; k < 2; ++k) {  // the second time from what the first one kept
         QImage drawn = WhiteImage(width, 600);
@@ -272,11 +274,11 @@ TEST_F(CoastlineTest, PointsOnOnePixelAndRedrawsAtOtherViews) {
   }
 
   const auto moved = record(30, 480);
-  ASSERT_EQ(moved->Ops(RecordedOp::Polyline).size(), 1);
+  ASSERT_EQ(moved->Ops(RecordedOp::Polyline).size(), 2);
   EXPECT_EQ(moved->Ops(RecordedOp::Polyline)[0].points[0], lines[0].points[0] + QPointF(20, -20));
   SetProjection(1.75, 500, 55.5, 54.0, 9.9, 8.0);
   const auto zoomed = record(10, 500);
-  ASSERT_EQ(zoomed->Ops(RecordedOp::Polyline).size(), 1);
+  ASSERT_EQ(zoomed->Ops(RecordedOp::Polyline).size(), 2);
   const QPointF first = zoomed->Ops(RecordedOp::Polyline)[0].points[0];
   EXPECT_EQ(first.x(), double(Nearest(LonToUnits(8.05) + 10)));
   EXPECT_EQ(first.y(), double(Nearest(500 - LatToUnits(54.05))));
