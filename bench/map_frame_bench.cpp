@@ -90,8 +90,22 @@ void BM_MapFrame(benchmark::State& state) {
   state.counters["plotted"] = double(Plots().PlotList.size());
 }
 
+// The station plots alone: what the map window draws on every repaint over its kept background,
+// and the part of the frame that is not coastline.
+void BM_StationPlotsOnly(benchmark::State& state) {
+  if (!Prepare()) return state.SkipWithError("no mapono coastline: run scripts/run or set OSMARA_PROGRAM_DIR");
+  QImage image(1600, 900, QImage::Format_RGB32);
+  FitCurrentView();
+  for (auto _ : state) {
+    QPainter p(&image);
+    PlotStationElements(p, true);
+  }
+  state.counters["plotted"] = double(Plots().PlotList.size());
+}
+
 BENCHMARK(BM_CoastlineOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StationPlotsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 

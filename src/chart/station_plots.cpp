@@ -52,11 +52,13 @@ std::optional<int64_t> SpeedInUnit(double kt) {
 // The values are a few short numbers repeated all over the map, and shaping them is most of the
 // cost of writing them. On the raster engine a value is shaped once per writer and drawn as its
 // glyph runs, which go to the same glyph drawing with the same positions as drawn text does;
-// other painters (printer, PDF, recorders) get the text itself.
+// other painters (printer, PDF, recorders) and right-to-left painters get the text itself.
 class PlotTextWriter {
  public:
   explicit PlotTextWriter(QPainter& canvas)
-      : canvas_(canvas), glyphRuns_(canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster) {}
+      : canvas_(canvas),
+        glyphRuns_(canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster &&
+                   canvas.layoutDirection() == Qt::LeftToRight) {}
 
   void Write(int x, int y, const QString& text, int paletteIndex) {
     canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
