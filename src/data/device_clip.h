@@ -3,7 +3,7 @@
 //
 // The raster engine writes the pixels of one-pixel lines straight into the image only while the
 // painter clips to a rectangle. Without a clip every few pixels of a line go through the general
-// span blending, which makes coastlines and station plots cost two to three times as much.
+// span blending: the coastline of a full map takes three times as long, the wind barbs twice.
 // Clipping to the whole device changes no pixel. Painters that clip already, are transformed,
 // smooth their edges or draw elsewhere (printer, PDF) are left as they are.
 #include <QPaintDevice>
