@@ -188,12 +188,12 @@ const std::vector<CoastlineFileSpec>& StandardCoastlineFiles() {
   return files;
 }
 
-bool BuildCoastlineFile(const CoastlineFileSpec& spec, const QString& dir, const QString& gmt,
+bool BuildCoastlineFile(const CoastlineFileSpec& target, const QString& dir, const QString& gmt,
                         CoastBuildResult* result, QString* error) {
   QElapsedTimer timer;
   timer.start();
   auto fail = [&](const QString& message) {
-    if (error) *error = spec.Name + ": " + message;
+    if (error) *error = target.Name + ": " + message;
     return false;
   };
   // GMT may leave session files in its working directory; give it a scratch one.
@@ -202,11 +202,11 @@ bool BuildCoastlineFile(const CoastlineFileSpec& spec, const QString& dir, const
   QProcess gmtProcess;
   gmtProcess.setWorkingDirectory(scratch.path());
   const QString region = QStringLiteral("-R%1/%2/%3/%4")
-                             .arg(spec.West, 0, 'g', 10)
-                             .arg(spec.East, 0, 'g', 10)
-                             .arg(spec.South, 0, 'g', 10)
-                             .arg(spec.North, 0, 'g', 10);
-  gmtProcess.start(gmt, {QStringLiteral("coast"), region, QStringLiteral("-D") + QChar(spec.Resolution),
+                             .arg(target.West, 0, 'g', 10)
+                             .arg(target.East, 0, 'g', 10)
+                             .arg(target.South, 0, 'g', 10)
+                             .arg(target.North, 0, 'g', 10);
+  gmtProcess.start(gmt, {QStringLiteral("coast"), region, QStringLiteral("-D") + QChar(target.Resolution),
                          QStringLiteral("-W1/thin"), QStringLiteral("-M"), QStringLiteral("--GMT_HISTORY=false")});
   if (!gmtProcess.waitForStarted(30000)) return fail(QStringLiteral("cannot start %1").arg(gmt));
   QByteArray text;
@@ -223,12 +223,12 @@ bool BuildCoastlineFile(const CoastlineFileSpec& spec, const QString& dir, const
     std::vector<CoastSegment> cut = CutIntoCells(line);
     segments.insert(segments.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
   }
-  KeepCellsInside(segments, spec.South, spec.North, spec.West, spec.East);
+  KeepCellsInside(segments, target.South, target.North, target.West, target.East);
   if (segments.empty()) return fail(QStringLiteral("gmt coast gave no shoreline"));
   QString writeError;
-  if (!WriteCoastlineFiles(QDir(dir).filePath(spec.Name), segments, spec.Order, &writeError)) return fail(writeError);
+  if (!WriteCoastlineFiles(QDir(dir).filePath(target.Name), segments, target.Order, &writeError)) return fail(writeError);
   if (result) {
-    result->Name = spec.Name;
+    result->Name = target.Name;
     result->Segments = int(segments.size());
     result->Points = 0;
     for (const CoastSegment& s : segments) result->Points += qint64(s.Points.size());

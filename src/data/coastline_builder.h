@@ -66,5 +66,5 @@ struct CoastBuildResult {
 
 // Runs `gmt coast` for one file and writes it into `dir`. `gmt` is the program to run
 // ("gmt" searches the PATH).
-bool BuildCoastlineFile(const CoastlineFileSpec& spec, const QString& dir, const QString& gmt,
+bool BuildCoastlineFile(const CoastlineFileSpec& target, const QString& dir, const QString& gmt,
                         CoastBuildResult* result = nullptr, QString* error = nullptr);

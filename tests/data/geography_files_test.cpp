@@ -45,10 +45,10 @@ TEST(GeographyFiles, PortsLieOnTheHighResolutionCoastline) {
   const QString gmt = QStandardPaths::findExecutable(QStringLiteral("gmt"));
   ASSERT_FALSE(gmt.isEmpty()) << "gmt is missing: run scripts/setup";
   TempDir dir;
-  const CoastlineFileSpec spec{QStringLiteral("ports"), 'h', std::floor(south) - 1, std::ceil(north) + 1,
+  const CoastlineFileSpec target{QStringLiteral("ports"), 'h', std::floor(south) - 1, std::ceil(north) + 1,
                                std::floor(west) - 1, std::ceil(east) + 1, CoastIndexOrder::ByLatitude};
   QString error;
-  ASSERT_TRUE(BuildCoastlineFile(spec, dir.path(), gmt, nullptr, &error)) << error;
+  ASSERT_TRUE(BuildCoastlineFile(target, dir.path(), gmt, nullptr, &error)) << error;
   const auto coast = CoastlineData::Load(dir.file("ports"));
   ASSERT_TRUE(coast);
 

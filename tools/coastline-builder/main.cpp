@@ -49,19 +49,19 @@ int main(int argc, char** argv) {
   QElapsedTimer total;
   total.start();
   int built = 0;
-  for (const CoastlineFileSpec& spec : StandardCoastlineFiles()) {
-    if (!only.isEmpty() && !only.contains(spec.Name)) continue;
-    if (missingOnly && !platform::FindFileNoCase(dir, spec.Name + ".blk").isEmpty() &&
-        !platform::FindFileNoCase(dir, spec.Name + ".anz").isEmpty())
+  for (const CoastlineFileSpec& target : StandardCoastlineFiles()) {
+    if (!only.isEmpty() && !only.contains(target.Name)) continue;
+    if (missingOnly && !platform::FindFileNoCase(dir, target.Name + ".blk").isEmpty() &&
+        !platform::FindFileNoCase(dir, target.Name + ".anz").isEmpty())
       continue;
     CoastBuildResult r;
     QString error;
-    if (!BuildCoastlineFile(spec, dir, gmt, &r, &error)) {
+    if (!BuildCoastlineFile(target, dir, gmt, &r, &error)) {
       std::fprintf(stderr, "osmara-coastlines: %s\n", qPrintable(error));
       return 1;
     }
     std::printf("%-8s GSHHG %c  %6.1f-%4.1fN %6.1f-%5.1fE  %6d segments %8lld points  %.2f s\n",
-                qPrintable(r.Name), spec.Resolution, spec.South, spec.North, spec.West, spec.East, r.Segments,
+                qPrintable(r.Name), target.Resolution, target.South, target.North, target.West, target.East, r.Segments,
                 static_cast<long long>(r.Points), r.Seconds);
     ++built;
   }
