@@ -23,6 +23,11 @@ int UsageError(const char* name);
 // Prints a message on standard error and returns 1.
 int Fail(const QString& message);
 
+// Runs the start steps for the program `exeName` in `programDir` and sets up what the main window
+// sets up when it is created (interface language, map region). False when the name holds no
+// edition key (the message is printed; return 1).
+bool StartAsProgram(const QString& programDir, const QString& exeName);
+
 // Reads "--name value" options and bare flags from an argument list.
 class ToolArgs {
  public:

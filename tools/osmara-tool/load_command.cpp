@@ -26,12 +26,8 @@ int Run(const QStringList& argList) {
   if (!programDir || !exeName || args.MissingValue() || !args.Rest().isEmpty() || (forecast && outlook))
     return UsageError("load");
 
-  if (!RunStartSteps(QDir(*programDir).absoluteFilePath(*exeName), {}))
-    return Fail("no edition key in the executable name '" + *exeName + "'");
+  if (!StartAsProgram(*programDir, *exeName)) return 1;
   AppState& app = App();
-  // What the main window sets up when it is created: the interface language and the region.
-  SetActiveLanguage(LanguageOfSetting(Config().Language));
-  app.RegionLetter = InitialRegionLetter();
   app.ForecastMode = forecast || outlook;
   app.OutlookMode = outlook;
 

@@ -4,6 +4,12 @@
 #include <cstdio>
 
 #include "command.h"
+#include <QDir>
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/translation.h"
 #include "platform/dialogs.h"
 
 std::vector<ToolCommand>& ToolCommands() {
@@ -26,6 +32,16 @@ int UsageError(const char* name) {
 int Fail(const QString& message) {
   std::fprintf(stderr, "osmara-tool: %s\n", qUtf8Printable(message));
   return 1;
+}
+
+bool StartAsProgram(const QString& programDir, const QString& exeName) {
+  if (!RunStartSteps(QDir(programDir).absoluteFilePath(exeName), {})) {
+    Fail("no edition key in the executable name '" + exeName + "'");
+    return false;
+  }
+  SetActiveLanguage(LanguageOfSetting(Config().Language));
+  App().RegionLetter = InitialRegionLetter();
+  return true;
 }
 
 bool ToolArgs::Flag(const QString& name) { return args_.removeAll(name) > 0; }

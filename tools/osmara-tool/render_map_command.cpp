@@ -48,14 +48,12 @@ int Run(const QStringList& argList) {
   if (element && !ElementOf(*element) && *element != "S" && *element != "s")
     return Fail("unknown element code: " + *element);
 
-  if (!RunStartSteps(QDir(*programDir).absoluteFilePath(*exeName), {})) return Fail("no edition key in " + *exeName);
+  if (!StartAsProgram(*programDir, *exeName)) return 1;
   AppState& app = App();
   app.ScreenScale = width / 640.0;
   app.SymbolScale = 0.55 * app.ScreenScale;
   app.ForecastMode = forecast || outlook;
   app.OutlookMode = outlook;
-  SetActiveLanguage(LanguageOfSetting(Config().Language));
-  app.RegionLetter = InitialRegionLetter();
   QDir::setCurrent(app.ProgramDir);
   ReadPorts(StationList(), PortFileName());
   if (app.Edition == TEdition::Parvol) {
