@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "access/download_dialog.h"
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/settings_dialog.h"
 #include "app/startup.h"
 #include "chart/map_window.h"

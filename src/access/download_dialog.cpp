@@ -1,6 +1,6 @@
 #include "access/download_dialog.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   setObjectName("TFmailer");

@@ -13,12 +13,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "app/translation.h"
-#include "app/translation_ui.h"
+#include "base/translation.h"
+#include "base/translation_ui.h"
 #include "app/view_data.h"
 #include "chart/map_window.h"
 #include "data/geography.h"
@@ -95,7 +95,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   QAction* help = PopupMenu1->addAction("Hilfe");
   help->setObjectName("Hilfe1");
   connect(about, &QAction::triggered, this, &TMainform::ShowAbout);
-  connect(help, &QAction::triggered, this, [] { platform::ShowHelp(App().ProgramDir + ApplicationHelpFile(), "inhalt"); });
+  connect(help, &QAction::triggered, this, [] { platform::ShowHelp(App().ProgramDir + App().HelpFile, "inhalt"); });
   connect(menuLabels_[4], &TMenuLabel::rightClicked, this, [this](const QPoint& p) { PopupMenu1->popup(p); });
 
   // 1. Version label.
@@ -287,7 +287,7 @@ void TMainform::Clicked(int n) {
       Exit();
       break;
     case 5:
-      platform::ShowHelp(app.ProgramDir + ApplicationHelpFile());
+      platform::ShowHelp(app.ProgramDir + App().HelpFile);
       latched_ = false;
       break;
     case 8:

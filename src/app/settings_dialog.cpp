@@ -1,6 +1,6 @@
 #include "app/settings_dialog.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TFEinstel::TFEinstel(QWidget* parent) : QDialog(parent) {
   setObjectName("TFEinstel");

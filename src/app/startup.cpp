@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/data_state.h"
+#include "data/sea_areas.h"
 #include "platform/platform.h"
 
 QString InvokedExecutablePath(const QString& argv0) {
@@ -58,14 +59,9 @@ bool RunStartSteps(const QString& exePath, const QStringList& arguments) {
   app.DefaultPlotColors = BuiltInPlotColors();
   app.PlotColors = app.DefaultPlotColors;
   // 12.
-  if (app.Edition == TEdition::Parvol) BuildParvolAreas(app.ParvolAreas);
+  if (app.Edition == TEdition::Parvol) BuildParvolAreas(Data().ParvolAreas);
   app.SequenceRunning = false;
   return true;
-}
-
-QString& ApplicationHelpFile() {
-  static QString file;
-  return file;
 }
 
 QString PrepareHelpFile() {
@@ -80,8 +76,8 @@ QString PrepareHelpFile() {
     if (app.Edition != TEdition::Torven)
       MoveFileOver(platform::ResolveNoCase(app.UpdateDir, english), app.ProgramDir + english);
   }
-  ApplicationHelpFile() = HelpFileFor(app.Edition, Config().Language);
-  return ApplicationHelpFile();
+  App().HelpFile = HelpFileFor(app.Edition, Config().Language);
+  return App().HelpFile;
 }
 
 QString InitialRegionLetter() {

@@ -20,6 +20,3 @@ QString PrepareHelpFile();
 // The map region the main window starts with: Torven "n"; else the first character of the
 // setting "Last", "n" when it is empty.
 QString InitialRegionLetter();
-
-// The application's help file in force (set by PrepareHelpFile).
-QString& ApplicationHelpFile();

@@ -1,6 +1,6 @@
 #include "app/view_data.h"
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "chart/map_view.h"
 #include "data/forecast_loading.h"
 #include "data/obs_loading.h"

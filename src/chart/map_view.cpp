@@ -3,11 +3,12 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/rounding.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/rounding.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "chart/station_plots.h"
+#include "chart/weather_symbols.h"
 #include "data/coastline.h"
 #include "data/data_state.h"
 #include "data/geography.h"
@@ -15,63 +16,9 @@
 #include "data/projection.h"
 
 namespace {
-MapView g_map;
 double Int(double x) { return std::trunc(x); }
 double Frac(double x) { return x - std::trunc(x); }
 }  // namespace
-
-MapView& Map() { return g_map; }
-void ResetMapView() { g_map = MapView(); }
-
-double& ViewSouth() { return Config().Sued; }
-double& ViewNorth() { return Config().Nord; }
-double& ViewWest() { return Config().West; }
-double& ViewEast() { return Config().Ost; }
-
-int LonToX(double lon) { return int(Nearest(LonToUnits(lon) + g_map.OffsetX)); }
-int LatToY(double lat) { return int(Nearest(g_map.OffsetY - LatToUnits(lat))); }
-double XToLon(int x) { return UnitsToLon(x - g_map.OffsetX); }
-double YToLat(int y) { return UnitsToLat(g_map.OffsetY - y); }
-
-double FitView(int H, int W, double north, double south, double east, double west) {
-  const int clientHeight = g_map.Height;
-  g_map.OffsetX = 10;
-  g_map.OffsetY = clientHeight;
-  SetProjection((north - south) * 0.5, 10000, north, south, east, west);
-  const double Y = double(Nearest(LatToUnits(north)));
-  const double X = double(Nearest(LonToUnits(east)));
-  if (H <= 0 || W <= 0 || X <= 0 || Y <= 0) return 0;
-  const double rV = Y / H * 10000;
-  const double rH = X / W * 10000;
-  double result;
-  // Centre the fitted view on the free side: the margin is half of what the other extent
-  // leaves over at the fitted scale.
-  if (rV > rH) {
-    result = rV;
-    g_map.OffsetX = int(Nearest((W - X * H / Y) / 2));
-  } else {
-    result = rH;
-    g_map.OffsetY = clientHeight - int(Nearest((H - Y * W / X) / 2));
-  }
-  if (g_map.OffsetY > clientHeight) g_map.OffsetY = clientHeight;
-  if (g_map.OffsetX < 10) g_map.OffsetX = 10;
-  return result;
-}
-
-void FitCurrentView() {
-  const int H = g_map.Height, W = g_map.Width - 40;
-  const double lat0 = (ViewNorth() - ViewSouth()) * 0.5;
-  g_map.FitRatio = FitView(H, W, ViewNorth(), ViewSouth(), ViewEast(), ViewWest());
-  if (g_map.FitRatio <= 0) g_map.FitRatio = 1;  // degenerate view: keep the arithmetic finite
-  SetProjection(lat0, g_map.FitRatio, ViewNorth(), ViewSouth(), ViewEast(), ViewWest());
-}
-
-int ComputeZoomFactor() {
-  const double full = (g_map.FullEast - g_map.FullWest) * (g_map.FullNorth - g_map.FullSouth);
-  const double view = (ViewEast() - ViewWest()) * (ViewNorth() - ViewSouth());
-  g_map.ZoomFactor = view == 0 ? 1 : int(Nearest(std::sqrt(std::fabs(full / view))));
-  return g_map.ZoomFactor;
-}
 
 void DrawGrid(int code, QPainter& canvas) {
   const int st = code <= 100 ? code : code - 100;
@@ -124,54 +71,6 @@ void DrawGrid(int code, QPainter& canvas) {
   }
 }
 
-void DrawMarker(QPainter& canvas, int x, int y, int kind, const QColor& colour) {
-  canvas.setPen(QPen(colour, 1));
-  canvas.setBrush(colour);
-  switch (kind) {
-    case 3: {
-      canvas.setBrush(Qt::NoBrush);
-      const QPoint pts[] = {{x - 4, y + 2}, {x + 4, y + 2}, {x, y - 4}};
-      canvas.drawPolygon(pts, 3);
-      break;
-    }
-    case 4:
-      canvas.drawRect(QRect(x, y, 4, 4));
-      break;
-    case 99:
-      canvas.drawEllipse(QPoint(x, y), 2, 2);
-      break;
-    default:
-      break;
-  }
-  canvas.setPen(QPen(Qt::black, 1));
-  canvas.setBrush(Qt::NoBrush);
-}
-
-bool ZoomToRect(QPoint a, QPoint b) {
-  const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
-  const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-  if (right - left < kMinZoomPixels || bottom - top < kMinZoomPixels) return false;
-  const double west = XToLon(left), east = XToLon(right), south = YToLat(bottom), north = YToLat(top);
-  if (east - west < kMinZoomDegrees || north - south < kMinZoomDegrees) return false;
-  ViewWest() = west;
-  ViewEast() = east;
-  ViewSouth() = south;
-  ViewNorth() = north;
-  g_map.NeedsBackground = true;
-  ComputeZoomFactor();
-  return true;
-}
-
-void ZoomOut() {
-  ViewSouth() = g_map.FullSouth;
-  ViewNorth() = g_map.FullNorth;
-  ViewWest() = g_map.FullWest;
-  ViewEast() = g_map.FullEast;
-  ComputeZoomFactor();
-  g_map.NeedsBackground = true;
-  FitCurrentView();
-}
-
 PrepareResult PrepareMap() {
   AppState& app = App();
   Settings& s = Config();
@@ -180,45 +79,45 @@ PrepareResult PrepareMap() {
   if (app.RegionLetter.isEmpty() || app.RegionLetter == "k") app.RegionLetter = "n";
   if (area.North > 1) app.RegionLetter = (area.South < 44.0 || s.AreaNumber > 50) ? "s" : "n";
   // 2. Coastline file and its extent.
-  g_map.CoastBase = ChooseCoastlineBase();
-  ReadCoastlineExtent(g_map.CoastBase);
+  Map().CoastBase = ChooseCoastlineBase();
+  ReadCoastlineExtent(Map().CoastBase);
   const MapFileExtent& extent = Geography().MapExtent;
   // 3. Full picture.
   if (area.North >= 1) {
-    g_map.FullSouth = std::max(area.South, extent.South);
-    g_map.FullNorth = std::min(area.North, extent.North);
-    g_map.FullWest = std::max(area.West, extent.West);
-    g_map.FullEast = std::min(area.East, extent.East);
+    Map().FullSouth = std::max(area.South, extent.South);
+    Map().FullNorth = std::min(area.North, extent.North);
+    Map().FullWest = std::max(area.West, extent.West);
+    Map().FullEast = std::min(area.East, extent.East);
   } else {
-    g_map.FullSouth = extent.South;
-    g_map.FullNorth = extent.North;
-    g_map.FullWest = extent.West;
-    g_map.FullEast = extent.East;
+    Map().FullSouth = extent.South;
+    Map().FullNorth = extent.North;
+    Map().FullWest = extent.West;
+    Map().FullEast = extent.East;
   }
   // 4. A view wider than the data area is not kept.
   if (area.North > 1 && ViewEast() - ViewWest() > area.East - area.West) s.Last.clear();
   // 5. Keep the view of the same region, else the full picture.
   if (!(s.Last == app.RegionLetter && ViewNorth() + ViewSouth() != 0)) {
-    ViewSouth() = g_map.FullSouth;
-    ViewNorth() = g_map.FullNorth;
-    ViewWest() = g_map.FullWest;
-    ViewEast() = g_map.FullEast;
+    ViewSouth() = Map().FullSouth;
+    ViewNorth() = Map().FullNorth;
+    ViewWest() = Map().FullWest;
+    ViewEast() = Map().FullEast;
   }
   s.Last = app.RegionLetter;
   ComputeZoomFactor();
   // 6. Without the coastline there is no map.
-  if (CoastlineFile(g_map.CoastBase, ".blk").isEmpty()) {
+  if (CoastlineFile(Map().CoastBase, ".blk").isEmpty()) {
     ShowTranslatedMessage(GetUserString("TMainform", "STR11"), platform::MsgType::Warning, platform::mbCancel);
     return PrepareResult::CoastlineMissing;
   }
   // 7.
-  g_map.NeedsBackground = true;
+  Map().NeedsBackground = true;
   return PrepareResult::Ok;
 }
 
 void DrawMapBackground(QPainter& canvas) {
   canvas.save();
-  canvas.fillRect(QRect(0, 0, g_map.Width, g_map.Height), Qt::white);
+  canvas.fillRect(QRect(0, 0, Map().Width, Map().Height), Qt::white);
   FitCurrentView();
   canvas.setPen(QPen(QColor(PlotColor(0)), 1));
   DrawGrid(Config().Grid == 0 ? 5 : Config().Grid, canvas);
@@ -226,9 +125,9 @@ void DrawMapBackground(QPainter& canvas) {
   // The setting holds a Windows colour (R + 256 G + 65536 B).
   const QColor coastColour(qBlue(coast), qGreen(coast), qRed(coast));
   canvas.setPen(QPen(coastColour, std::max(1, Config().BreiteKueste)));
-  DrawCoastline(g_map.CoastBase, canvas, g_map.OffsetX, g_map.OffsetY);
+  DrawCoastline(Map().CoastBase, canvas, Map().OffsetX, Map().OffsetY);
   canvas.restore();
-  g_map.NeedsBackground = false;
+  Map().NeedsBackground = false;
 }
 
 namespace {
@@ -285,8 +184,8 @@ void DrawSeaAreaBoundaries(QPainter& canvas) {
   canvas.setPen(QPen(QColor(PlotColor(pcRed)), 2));
   const auto& lines = Geography().SeaAreaLines;
   int first = 0, last = int(lines.size());
-  if (g_map.SeaAreaLayer == 1 || g_map.SeaAreaLayer == 2) last = std::min(last, kNorthSeaLineCount);
-  else if (g_map.SeaAreaLayer == 3 || g_map.SeaAreaLayer == 4) first = kNorthSeaLineCount;
+  if (Map().SeaAreaLayer == 1 || Map().SeaAreaLayer == 2) last = std::min(last, kNorthSeaLineCount);
+  else if (Map().SeaAreaLayer == 3 || Map().SeaAreaLayer == 4) first = kNorthSeaLineCount;
   for (int i = first; i < last; ++i) {
     QPolygon poly;
     for (const GeoPoint& p : lines[i]) {
@@ -303,7 +202,7 @@ void DrawMapLayers(QPainter& canvas) {
   canvas.save();
   if (Config().Staedte) DrawPorts(canvas);
   if (App().Edition == TEdition::Parvol) {
-    if (g_map.SeaAreaLayer > 0) DrawSeaAreaBoundaries(canvas);
+    if (Map().SeaAreaLayer > 0) DrawSeaAreaBoundaries(canvas);
     if (Config().Seewege && Geography().ShippingLanesRead) DrawShippingLanes(canvas);
   }
   canvas.restore();

@@ -14,12 +14,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/settings.h"
-#include "app/startup.h"
-#include "app/translation.h"
-#include "app/translation_ui.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "base/translation_ui.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
@@ -205,7 +204,7 @@ QToolButton* TFKarte::AddButton(const QString& name, const QIcon& icon, QMenu* m
 void TFKarte::BuildToolBar() {
   QStyle* st = style();
   auto* help = AddButton("HilfeButton", st->standardIcon(QStyle::SP_DialogHelpButton));
-  connect(help, &QToolButton::clicked, this, [] { platform::ShowHelp(App().ProgramDir + ApplicationHelpFile()); });
+  connect(help, &QToolButton::clicked, this, [] { platform::ShowHelp(App().ProgramDir + App().HelpFile); });
   auto* print = AddButton("DruckButton", TextIcon("P"));
   print->setEnabled(false);  // printing comes with the printing part of the program
   auto* back = AddButton("Returnbutton", st->standardIcon(QStyle::SP_ArrowBack));
@@ -742,7 +741,7 @@ void TFKarte::ChooseSeaAreaLayer(int tag) {
 }
 
 void TFKarte::SeaAreaHover(QPoint pos) {
-  const TRegion4& areas = App().ParvolAreas;
+  const TRegion4& areas = Data().ParvolAreas;
   const bool noon = Map().SeaAreaLayer % 2 == 0;
   for (int i = 0; i < areas.Count; ++i) {
     const QPoint corner(LonToX(areas.CornerLon[i] / 100), LatToY(areas.CornerLat[i] / 100));

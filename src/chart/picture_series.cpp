@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"

@@ -7,8 +7,8 @@
 #include <QVector>
 #include <array>
 
-#include "app/datetime.h"
-#include "app/settings.h"
+#include "base/datetime.h"
+#include "base/settings.h"
 
 constexpr int kMaxRoutePoints = 12;
 constexpr int kWaypointStationCount = 40;

@@ -12,12 +12,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "app/app_state.h"
-#include "app/codepage.h"
-#include "app/formatting.h"
-#include "app/settings.h"
-#include "app/translation.h"
-#include "chart/map_view.h"
+#include "base/app_state.h"
+#include "base/codepage.h"
+#include "base/formatting.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "chart/map_projection.h"
 #include "chart/weather_symbols.h"
 #include "data/data_state.h"
 #include "data/device_clip.h"

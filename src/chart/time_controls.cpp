@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/translation.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"
 #include "data/forecast_loading.h"

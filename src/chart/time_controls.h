@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 
 struct TimeState {
   TDateTime ShownTime = 0;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/rounding.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/rounding.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -509,4 +509,27 @@ void DrawDirectionArrowBold(int x, int y, QPainter& canvas, double direction, do
   DrawDirectionArrow(x, y, canvas, direction, magnitude, secondary, anchored, labelMode, routePoints);
   DrawDirectionArrow(x + 1, y, canvas, direction, magnitude, secondary, anchored, labelMode, routePoints);
   SetPenWidth(canvas, 1);
+}
+
+void DrawMarker(QPainter& canvas, int x, int y, int kind, const QColor& colour) {
+  canvas.setPen(QPen(colour, 1));
+  canvas.setBrush(colour);
+  switch (kind) {
+    case 3: {
+      canvas.setBrush(Qt::NoBrush);
+      const QPoint pts[] = {{x - 4, y + 2}, {x + 4, y + 2}, {x, y - 4}};
+      canvas.drawPolygon(pts, 3);
+      break;
+    }
+    case 4:
+      canvas.drawRect(QRect(x, y, 4, 4));
+      break;
+    case 99:
+      canvas.drawEllipse(QPoint(x, y), 2, 2);
+      break;
+    default:
+      break;
+  }
+  canvas.setPen(QPen(Qt::black, 1));
+  canvas.setBrush(Qt::NoBrush);
 }

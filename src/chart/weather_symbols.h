@@ -23,6 +23,7 @@
 #include <QPoint>
 #include <cstdint>
 
+class QColor;
 class QPainter;
 
 // Box origin for an anchor: the box's top-left corner, and the mapping of box points to the
@@ -89,3 +90,6 @@ void DrawDirectionArrowBold(int x, int y, QPainter& canvas, double direction, do
 
 // Palette index of a barb coloured by speed, for its count of half barbs (1..10).
 int BarbSpeedColorIndex(int halfBarbs);
+
+// kind 3 outlined triangle, 4 filled 4x4 square, 99 filled circle of radius 2.
+void DrawMarker(QPainter& canvas, int x, int y, int kind, const QColor& colour);

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/rounding.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/rounding.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/coastline_builder.h"
 #include "data/device_clip.h"
 #include "data/geography.h"

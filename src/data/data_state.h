@@ -3,8 +3,9 @@
 #include <QString>
 #include <array>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 #include "data/obs_record.h"
+#include "data/region4.h"
 
 struct DataArea {
   double South = 0, North = 0, West = 0, East = 0;
@@ -29,8 +30,10 @@ struct DataState {
 
   TobsList ObservationList;  // stations of the newest observation file (Torven: with history)
   TobsList ForecastList;     // forecast points of the forecast or outlook file
+
+  TRegion4 ParvolAreas;      // the sea areas of edition Parvol with their forecast texts
 };
 
 DataState& Data();
-// Empties both lists and resets the slot state to 12 slots of 6 hours.
+// Empties both lists and the sea areas, and resets the slot state to 12 slots of 6 hours.
 void ResetDataState();

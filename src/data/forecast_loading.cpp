@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/rounding.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/rounding.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/geometry.h"
 #include "data/obs_loading.h"
 #include "data/station_file.h"

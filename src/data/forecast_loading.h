@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/datetime.h"
-#include "app/edition.h"
+#include "base/datetime.h"
+#include "base/edition.h"
 #include "data/data_state.h"
 
 // What names the forecast file.

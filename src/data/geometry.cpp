@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/rounding.h"
+#include "base/rounding.h"
 
 namespace {
 

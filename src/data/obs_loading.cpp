@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/app_state.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/data_state.h"
 #include "data/station_file.h"
 #include "platform/platform.h"

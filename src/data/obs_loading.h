@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/datetime.h"
-#include "app/edition.h"
+#include "base/datetime.h"
+#include "base/edition.h"
 
 // Rank of a data file name for FindNewestDataFile: the number formed by the name without its last
 // four characters, a name beginning with "0" counting as if "1" stood before it (so the years

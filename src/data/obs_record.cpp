@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/formatting.h"
+#include "base/formatting.h"
 
 namespace {
 template <typename T>

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 
 constexpr int kMaxSlots = 48;
 

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/codepage.h"
+#include "base/app_state.h"
+#include "base/codepage.h"
 #include "data/geometry.h"
 #include "platform/platform.h"
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <array>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 
 // The sea areas of the area forecast: hover zones (corner and centre, hundredths of a degree),
 // codes, names, and the forecast texts read from "lagee.xxn".

@@ -26,5 +26,8 @@ bool ReadShippingLanes();
 // Appends the texts of the area forecast `fileName` to `areas` (texts accumulate over reads)
 // and sets its issue date. Nothing happens when the file is missing.
 void ReadAreaForecastFile(TRegion4& areas, const QString& fileName);
-// "lagee.xxn" of the data directory into App().ParvolAreas.
+// "lagee.xxn" of the data directory into Data().ParvolAreas.
 void ReadAreaForecast();
+
+// Fills `areas` with the 22 sea areas of edition Parvol.
+void BuildParvolAreas(TRegion4& areas);

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/codepage.h"
-#include "app/formatting.h"
-#include "app/translation.h"
+#include "base/codepage.h"
+#include "base/formatting.h"
+#include "base/translation.h"
 #include "data/data_state.h"
 #include "data/real48.h"
 #include "platform/platform.h"

@@ -4,8 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/formatting.h"
-#include "app/rounding.h"
+#include "base/formatting.h"
+#include "base/rounding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ferries/ferry_form.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TFerries::TFerries(QWidget* parent) : QDialog(parent) {
   setObjectName("TFerries");

@@ -1,6 +1,6 @@
 #include "views/meteogram_window.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TFMeteogr::TFMeteogr(QWidget* parent) : QDialog(parent) {
   setObjectName("TFMeteogr");

@@ -1,6 +1,6 @@
 #include "views/route_table_window.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TRoutenform::TRoutenform(QWidget* parent) : QDialog(parent) {
   setObjectName("TRoutenform");

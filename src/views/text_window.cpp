@@ -1,6 +1,6 @@
 #include "views/text_window.h"
 
-#include "app/translation_ui.h"
+#include "base/translation_ui.h"
 
 TFtexte::TFtexte(QWidget* parent) : QDialog(parent) {
   setObjectName("TFtexte");

@@ -2,11 +2,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "app/translation.h"
+#include "base/translation.h"
 #include "support/test_env.h"
 
 namespace {

@@ -2,12 +2,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/codepage.h"
-#include "app/ini_file.h"
-#include "app/password.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/codepage.h"
+#include "base/ini_file.h"
+#include "base/password.h"
+#include "base/settings.h"
 #include "app/startup.h"
+#include "data/data_state.h"
 #include "platform/platform.h"
 #include "support/test_env.h"
 
@@ -211,7 +212,7 @@ TEST(Settings, EditionOnlyKeysAndUnknownKeysSurvive) {
   ASSERT_TRUE(RunStartSteps(p.exe, {}));
   EXPECT_EQ(Config().Karte, "nordsee");
   EXPECT_TRUE(Config().Seewege);
-  EXPECT_EQ(App().ParvolAreas.Count, 22);
+  EXPECT_EQ(Data().ParvolAreas.Count, 22);
   ASSERT_TRUE(SaveSettings());
   IniFile ini;
   ini.Load(p.iniPath());

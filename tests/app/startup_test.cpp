@@ -4,8 +4,8 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "app/startup.h"
 #include "data/data_state.h"
 #include "platform/instance_lock.h"
@@ -50,13 +50,13 @@ TEST(Startup, FirstStartCreatesDirectoriesAndStartValues) {
   EXPECT_EQ(Data().TimeStepHours, 6);
   EXPECT_EQ(app.PlotColors[6], 0xFF0000u);
   EXPECT_EQ(app.PlotColors[10], 0x000080u);
-  EXPECT_EQ(app.ParvolAreas.Count, 0);
+  EXPECT_EQ(Data().ParvolAreas.Count, 0);
 }
 
 TEST(Startup, ParvolAreas) {
   TempDir dir;
   ASSERT_TRUE(RunStartSteps(dir.file("parvol"), {}));
-  const TRegion4& a = App().ParvolAreas;
+  const TRegion4& a = Data().ParvolAreas;
   ASSERT_EQ(a.Count, 22);
   EXPECT_DOUBLE_EQ(a.CornerLat[0], 5035);
   EXPECT_DOUBLE_EQ(a.CornerLon[0], -350);

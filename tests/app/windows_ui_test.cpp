@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "access/download_dialog.h"
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/settings_dialog.h"
 #include "app/startup.h"
-#include "app/translation.h"
+#include "base/translation.h"
 #include "chart/map_window.h"
 #include "support/test_env.h"
 

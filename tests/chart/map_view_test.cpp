@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "chart/map_view.h"
 #include "data/projection.h"
 #include "support/recording_paint_device.h"

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "app/app_state.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"

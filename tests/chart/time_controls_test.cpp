@@ -2,8 +2,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "app/startup.h"
 #include "app/view_data.h"
 #include "chart/map_view.h"

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <functional>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "chart/weather_symbols.h"
 #include "support/recording_paint_device.h"
 

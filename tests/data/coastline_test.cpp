@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QPainter>
 
-#include "app/app_state.h"
-#include "app/rounding.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/rounding.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/coastline.h"
 #include "data/coastline_builder.h"
 #include "data/geography.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "data/coastline.h"
 #include "data/coastline_builder.h"
 #include "data/geography.h"
@@ -96,8 +96,8 @@ TEST(GeographyFiles, BoundaryAndLanePointsFitTheirTables) {
 
 TEST(GeographyFiles, SampleAreaForecastFillsEveryArea) {
   ResetAppState();
-  BuildParvolAreas(App().ParvolAreas);
-  TRegion4& areas = App().ParvolAreas;
+  BuildParvolAreas(Data().ParvolAreas);
+  TRegion4& areas = Data().ParvolAreas;
   ReadAreaForecastFile(areas, kProgramData + "samples/lagee.xxn");
   EXPECT_EQ(areas.Date, EncodeDateTime(2024, 3, 14));
   for (int i = 0; i < TRegion4::kAreas; ++i) {

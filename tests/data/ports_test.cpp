@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/codepage.h"
+#include "base/app_state.h"
+#include "base/codepage.h"
 #include "data/geography.h"
 #include "data/ports.h"
 #include "support/test_env.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/datetime.h"
+#include "base/app_state.h"
+#include "base/datetime.h"
 #include "data/geography.h"
 #include "data/sea_areas.h"
 #include "support/test_env.h"
@@ -87,8 +87,8 @@ TEST_F(SeaAreaTest, ShippingLanesWithArrows) {
 }
 
 TEST_F(SeaAreaTest, AreaForecastLinesByClass) {
-  BuildParvolAreas(App().ParvolAreas);
-  TRegion4& a = App().ParvolAreas;
+  BuildParvolAreas(Data().ParvolAreas);
+  TRegion4& a = Data().ParvolAreas;
   const int bight = 11, skagerrak = 12, tyne = 3;
   ASSERT_EQ(a.AreaName[bight], "german bight");
   data.write("lagee.xxn",
@@ -141,7 +141,7 @@ TEST_F(SeaAreaTest, AreaForecastNeedsTheAreas) {
   // Outside edition Parvol the area table is empty: nothing is taken up.
   data.write("lagee.xxn", "german bight:\r\nsw 6.\r\n");
   ReadAreaForecast();
-  for (int i = 0; i < TRegion4::kAreas; ++i) EXPECT_TRUE(App().ParvolAreas.TextToMidnight[i].isEmpty());
+  for (int i = 0; i < TRegion4::kAreas; ++i) EXPECT_TRUE(Data().ParvolAreas.TextToMidnight[i].isEmpty());
 }
 
 }  // namespace

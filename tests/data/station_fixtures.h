@@ -2,9 +2,9 @@
 // Station records and station data files for the data tests, written with the program's own writer.
 #include <QString>
 
-#include "app/app_state.h"
-#include "app/settings.h"
-#include "app/translation.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "data/data_state.h"
 #include "data/obs_record.h"
 #include "data/station_file.h"

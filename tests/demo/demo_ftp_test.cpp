@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 
 #include "access/ftp_host.h"
-#include "data/demo_service.h"
+#include "demo/demo_service.h"
 #include "support/test_env.h"
 
 using namespace demo;

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/formatting.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/settings.h"
 #include "data/data_state.h"
-#include "data/demo_landmask.h"
-#include "data/demo_service.h"
-#include "data/demo_sites.h"
+#include "demo/demo_landmask.h"
+#include "demo/demo_service.h"
+#include "demo/demo_sites.h"
 #include "data/forecast_loading.h"
 #include "data/obs_loading.h"
 #include "data/obs_record.h"

@@ -3,12 +3,12 @@
 
 #include <QFile>
 
-#include "app/app_state.h"
-#include "app/ini_file.h"
-#include "app/password.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/ini_file.h"
+#include "base/password.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "data/demo_service.h"
+#include "demo/demo_service.h"
 #include "support/test_env.h"
 
 using namespace demo;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "data/demo_landmask.h"
-#include "data/demo_weather.h"
+#include "demo/demo_landmask.h"
+#include "demo/demo_weather.h"
 
 using namespace demo;
 

@@ -5,8 +5,8 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "chart/route_state.h"
 #include "ferries/route_db.h"
 #include "support/test_env.h"

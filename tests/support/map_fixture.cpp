@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "data/coastline_builder.h"
 #include "data/forecast_loading.h"
 #include "data/obs_loading.h"

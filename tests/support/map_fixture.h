@@ -4,7 +4,7 @@
 // with the station-file writer.
 #include <QString>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 #include "support/test_env.h"
 
 struct MapFixture {

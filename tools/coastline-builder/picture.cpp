@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_state.h"
-#include "app/rounding.h"
+#include "base/app_state.h"
+#include "base/rounding.h"
 #include "data/coastline.h"
 #include "data/geography.h"
 #include "data/ports.h"

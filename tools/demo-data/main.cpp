@@ -19,10 +19,10 @@
 #include <QTimeZone>
 #include <cstdio>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "data/demo_service.h"
+#include "demo/demo_service.h"
 #include "platform/dialogs.h"
 
 namespace {

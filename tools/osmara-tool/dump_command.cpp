@@ -2,7 +2,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 #include "command.h"
 #include "data/data_state.h"
 #include "data/obs_record.h"

@@ -4,11 +4,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "app/app_state.h"
-#include "app/datetime.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/datetime.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "app/translation.h"
+#include "base/translation.h"
 #include "command.h"
 #include "data/data_state.h"
 #include "data/forecast_loading.h"

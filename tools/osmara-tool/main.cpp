@@ -6,10 +6,10 @@
 #include "command.h"
 #include <QDir>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "app/translation.h"
+#include "base/translation.h"
 #include "platform/dialogs.h"
 
 std::vector<ToolCommand>& ToolCommands() {

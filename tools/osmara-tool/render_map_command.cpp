@@ -5,10 +5,10 @@
 #include <QJsonObject>
 #include <QPainter>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "app/startup.h"
-#include "app/translation.h"
+#include "base/translation.h"
 #include "app/view_data.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"

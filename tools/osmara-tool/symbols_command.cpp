@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/rounding.h"
+#include "base/app_state.h"
+#include "base/rounding.h"
 #include "chart/weather_symbols.h"
 #include "command.h"
 
