@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <random>
 
-#include "app/app_state.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/settings.h"
 #include "bench_ratio.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"

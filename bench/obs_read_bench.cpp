@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/datetime.h"
+#include "base/datetime.h"
 #include "data/data_state.h"
 #include "data/obs_record.h"
 #include "data/station_file.h"
