@@ -7,78 +7,89 @@
 
 bool IniFile::Load(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  Parse(Cp1252ToString(f.readAll()));
+  if (!f.open(QIODevice::ReadOnly)) {
+    Clear();
+    return false;
+  }
+  return LoadBytes(f.readAll());
+}
+
+bool IniFile::LoadBytes(const QByteArray& bytes) {
+  if (bytes.contains('\0')) {
+    Clear();
+    return false;
+  }
+  Parse(Cp1252ToString(bytes));
   return true;
 }
 
-void IniFile::Parse(const QString& text) {
+void IniFile::Clear() {
   sections_.clear();
-  Section* current = nullptr;
-  const QStringList lines = text.split('\n');
-  for (QString line : lines) {
-    if (line.endsWith('\r')) line.chop(1);
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
-    if (trimmed.startsWith('[')) {
-      const qsizetype close = trimmed.indexOf(']');
-      const QString name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
-      current = Find(name);
-      if (!current) {
-        sections_.append(Section{name, {}});
-        current = &sections_.last();
-      }
+  sectionIndex_.clear();
+  keyIndex_.clear();
+}
+
+void IniFile::Parse(const QString& text) {
+  Clear();
+  qsizetype current = -1;
+  for (QStringView line : QStringView(text).split(u'\n')) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u';')) continue;
+    if (trimmed.startsWith(u'[')) {
+      const qsizetype close = trimmed.indexOf(u']');
+      current = FindOrAdd(trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed().toString());
       continue;
     }
-    if (!current) continue;
-    const qsizetype eq = line.indexOf('=');
+    if (current < 0) continue;
+    const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
-    const QString key = line.left(eq).trimmed();
-    QString value = line.mid(eq + 1).trimmed();
-    if (value.size() >= 2 && ((value.startsWith('"') && value.endsWith('"')) ||
-                              (value.startsWith('\'') && value.endsWith('\''))))
+    QStringView value = line.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && ((value.startsWith(u'"') && value.endsWith(u'"')) ||
+                              (value.startsWith(u'\'') && value.endsWith(u'\''))))
       value = value.mid(1, value.size() - 2);
-    bool replaced = false;
-    for (Entry& e : current->entries)
-      if (e.key.compare(key, Qt::CaseInsensitive) == 0) { replaced = true; break; }
-    if (!replaced) current->entries.append(Entry{key, value});  // first occurrence wins
+    Put(current, line.left(eq).trimmed().toString(), value.toString(), false);  // first one wins
   }
 }
 
-IniFile::Section* IniFile::Find(const QString& section) {
-  for (Section& s : sections_)
-    if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
+const IniFile::Section* IniFile::Find(const QString& section) const {
+  const auto it = sectionIndex_.constFind(section.toCaseFolded());
+  return it == sectionIndex_.cend() ? nullptr : &sections_[*it];
 }
 
-const IniFile::Section* IniFile::Find(const QString& section) const {
-  for (const Section& s : sections_)
-    if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
+qsizetype IniFile::FindOrAdd(const QString& section) {
+  const QString folded = section.toCaseFolded();
+  const auto it = sectionIndex_.constFind(folded);
+  if (it != sectionIndex_.cend()) return *it;
+  sectionIndex_.insert(folded, sections_.size());
+  sections_.append(Section{section, {}});
+  return sections_.size() - 1;
+}
+
+void IniFile::Put(qsizetype section, const QString& key, const QString& value, bool replace) {
+  QList<Entry>& entries = sections_[section].entries;
+  const auto slot = std::make_pair(section, key.toCaseFolded());
+  const auto it = keyIndex_.constFind(slot);
+  if (it != keyIndex_.cend()) {
+    if (replace) entries[*it].value = value;
+    return;
+  }
+  keyIndex_.insert(slot, entries.size());
+  entries.append(Entry{key, value});
 }
 
 bool IniFile::HasSection(const QString& section) const { return Find(section) != nullptr; }
 
 std::optional<QString> IniFile::Value(const QString& section, const QString& key) const {
-  const Section* s = Find(section);
-  if (!s) return std::nullopt;
-  for (const Entry& e : s->entries)
-    if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
-  return std::nullopt;
+  const auto s = sectionIndex_.constFind(section.toCaseFolded());
+  if (s == sectionIndex_.cend()) return std::nullopt;
+  const auto it = keyIndex_.constFind(std::make_pair(*s, key.toCaseFolded()));
+  if (it == keyIndex_.cend()) return std::nullopt;
+  return sections_[*s].entries[*it].value;
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
-  Section* s = Find(section);
-  if (!s) {
-    sections_.append(Section{section, {}});
-    s = &sections_.last();
-  }
-  for (Entry& e : s->entries)
-    if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-      e.value = value;
-      return;
-    }
-  s->entries.append(Entry{key, value});
+  Put(FindOrAdd(section), key, value, true);
 }
 
 QString IniFile::ToText() const {

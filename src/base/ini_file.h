@@ -2,6 +2,15 @@
 // A small INI reader and writer. Keys may contain blanks and umlauts and are written exactly as
 // given, in the order given; look-ups ignore letter case as the Windows profile functions do.
 // On disk the file is Windows-1252 with CRLF line ends.
+//
+// Reading: "[name]" opens a section (a repeated name continues the earlier one), "key=value"
+// lines belong to the section above them, the first occurrence of a key wins, blank lines and
+// lines starting with ';' are skipped, and so is anything before the first section and every
+// line without '='. Values are trimmed and lose one pair of enclosing quotes. Sections and keys
+// are indexed by their case-folded names, so that a file of tens of thousands of keys loads in
+// linear time; the lists keep the order of the file for writing.
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -17,8 +26,12 @@ class IniFile {
     QList<Entry> entries;
   };
 
-  // Reads `path`. Returns false when the file cannot be opened.
+  // Reads `path` and parses it with LoadBytes. Returns false when the file cannot be opened
+  // or is not a text file.
   bool Load(const QString& path);
+  // Parses the bytes of a settings file (Windows-1252). Returns false, and holds nothing, when
+  // they contain a NUL byte: a zero-filled or binary file is damage, not an empty settings text.
+  bool LoadBytes(const QByteArray& bytes);
   // Parses text already read.
   void Parse(const QString& text);
 
@@ -32,7 +45,13 @@ class IniFile {
   bool Save(const QString& path, QString* error = nullptr) const;
 
  private:
-  Section* Find(const QString& section);
   const Section* Find(const QString& section) const;
+  qsizetype FindOrAdd(const QString& section);
+  void Put(qsizetype section, const QString& key, const QString& value, bool replace);
+  void Clear();
+
   QList<Section> sections_;
+  QHash<QString, qsizetype> sectionIndex_;  // case-folded name -> position in sections_
+  // (position of the section, case-folded key) -> position in its entries
+  QHash<std::pair<qsizetype, QString>, qsizetype> keyIndex_;
 };
