@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
@@ -102,8 +103,25 @@ QStringList ListMatching(const QString& dir, const QString& mask) {
   return out;
 }
 
+namespace {
+HelpHandler& InstalledHelpHandler() {
+  static HelpHandler handler;
+  return handler;
+}
+}  // namespace
+
+HelpHandler SetHelpHandler(HelpHandler handler) {
+  HelpHandler previous = std::move(InstalledHelpHandler());
+  InstalledHelpHandler() = std::move(handler);
+  return previous;
+}
+
 void ShowHelp(const QString& file, const QString& topic) {
-  Q_UNUSED(topic);
+  // A copy: the handler may install another one while it runs.
+  if (const HelpHandler handler = InstalledHelpHandler()) {
+    handler(file, topic);
+    return;
+  }
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }

@@ -3,6 +3,7 @@
 // the "Windows directory", the country code, case-insensitive file lookup and masks.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -40,8 +41,18 @@ QString ResolveNoCase(const QString& dir, const QString& name);
 // Names (not paths) of the regular files in `dir` that match `mask`, sorted by name.
 QStringList ListMatching(const QString& dir, const QString& mask);
 
-// Opens a help file with the desktop's viewer. A missing file is ignored.
+// The one way code asks for help. `file` is the edition's help file, `topic` a page of the
+// program's help ("inhalt" is the contents; "karte", "karte#zoom" ...); an empty topic asks for
+// the page of the window the user is working in. The program installs its viewer with
+// SetHelpHandler; without one the file is opened with the desktop's viewer and a missing file is
+// ignored.
 void ShowHelp(const QString& file, const QString& topic = {});
+
+// Who shows help. The viewer lives above this layer, so it hands itself in here; an empty handler
+// brings back the desktop's viewer. Returns the handler in force before, so that whoever installs
+// one can put the previous one back.
+using HelpHandler = std::function<void(const QString& file, const QString& topic)>;
+HelpHandler SetHelpHandler(HelpHandler handler);
 
 // Physical memory in bytes and the share of it in use, in percent (for the About box).
 qint64 PhysicalMemoryBytes();
