@@ -16,6 +16,7 @@
 #include "base/app_state.h"
 #include "base/formatting.h"
 #include "base/settings.h"
+#include "app/help_window.h"
 #include "app/startup.h"
 #include "base/translation.h"
 #include "base/translation_ui.h"
@@ -38,6 +39,11 @@ void TMenuLabel::enterEvent(QEnterEvent* e) {
 void TMenuLabel::leaveEvent(QEvent* e) {
   QLabel::leaveEvent(e);
   Q_EMIT left();
+}
+void TMenuLabel::mousePressEvent(QMouseEvent* e) {
+  // A press on an entry belongs to the entry: passed on to the window, a right press would open
+  // the About box there and the release could never open the entry's popup menu.
+  e->accept();
 }
 void TMenuLabel::mouseReleaseEvent(QMouseEvent* e) {
   QLabel::mouseReleaseEvent(e);
@@ -140,10 +146,13 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
 
   // Entries whose windows are not part of the program yet stay disabled.
   for (int n : {3, 6, 7, 10, 12, 13}) menuLabels_[n - 1]->setEnabled(false);
-  // 11. Help requests go to the desktop's viewer with the application's help file (F1).
+  // 11. Help requests (the help buttons, F1) go to the program's help viewer.
+  help_ = std::make_unique<HelpViewer>();
   SpeedButton1->setEnabled(false);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1->stop(); });
 }
+
+TMainform::~TMainform() = default;
 
 void TMainform::ApplyEditionCaptions() {
   const TEdition e = App().Edition;
@@ -407,6 +416,7 @@ void TMainform::showEvent(QShowEvent* e) {
 }
 
 void TMainform::closeEvent(QCloseEvent* e) {
+  if (help_) help_->CloseWindow();
   e->accept();
   QApplication::quit();
 }

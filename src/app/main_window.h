@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <memory>
+
+class HelpViewer;
 
 // A label of the text menu: reports the pointer entering and leaving it and clicks on it.
 class TMenuLabel : public QLabel {
@@ -21,6 +24,7 @@ class TMenuLabel : public QLabel {
  protected:
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
@@ -32,6 +36,7 @@ class TMainform : public QWidget {
   Q_OBJECT
  public:
   explicit TMainform(QWidget* parent = nullptr);
+  ~TMainform() override;
 
   TMenuLabel* MenuLabelAt(int n) const { return menuLabels_.value(n - 1); }
   TMenuLabel* MenuLabel(int n) const { return MenuLabelAt(n); }
@@ -46,6 +51,8 @@ class TMainform : public QWidget {
   // Runs what becoming the active window runs (also called by tests).
   void Activate();
   Q_INVOKABLE void ShowAbout();
+  // The program's help, installed with the window and removed with it.
+  HelpViewer* Help() const { return help_.get(); }
 
   // Loads the data of a map entry (8 observations, 11 forecasts, 12 route planning) and shows
   // the map window; the program ends with code 1 when the coastline is missing.
@@ -82,4 +89,5 @@ class TMainform : public QWidget {
   bool inSubMenu_ = false;
   QRect subMenuRect_;
   QString versionShort_;
+  std::unique_ptr<HelpViewer> help_;
 };
