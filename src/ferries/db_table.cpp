@@ -121,15 +121,17 @@ bool TDbTable::CreateOrComplete() {
   return true;
 }
 
-bool TDbTable::ReadRows(QVector<Row>& rows) {
+bool TDbTable::ReadRows(QVector<Row>& rows, std::optional<qint64> id) {
   const QSqlDatabase db = QSqlDatabase::database(connection_, false);
   if (!db.isOpen()) return Fail(QStringLiteral("the database is not open"));
   QStringList columns{QStringLiteral("rowid")};
   for (const TFieldDef& f : def_.fields) columns << Quoted(f.name);
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.exec("SELECT " + columns.join(QStringLiteral(", ")) + " FROM " + Quoted(def_.name) + " ORDER BY rowid"))
-    return Fail(q.lastError().text());
+  q.prepare("SELECT " + columns.join(QStringLiteral(", ")) + " FROM " + Quoted(def_.name) +
+            (id ? QStringLiteral(" WHERE rowid = ?") : QString()) + " ORDER BY rowid");
+  if (id) q.addBindValue(*id);
+  if (!q.exec()) return Fail(q.lastError().text());
   rows.clear();
   while (q.next()) {
     Row row;
@@ -266,6 +268,7 @@ bool TDbTable::Append() {
   if (!CheckBrowse()) return false;
   beforeInsert_ = current_;
   buffer_ = QVector<QVariant>(def_.fields.size());
+  written_ = QVector<bool>(def_.fields.size(), false);
   modified_ = false;
   SetState(TState::Insert);
   Q_EMIT DataChange(QString());
@@ -277,9 +280,16 @@ bool TDbTable::Edit() {
   if (!Active()) return Fail(QStringLiteral("the table is closed"));
   if (readOnly_) return Fail(QStringLiteral("the table is read-only"));
   if (rows_.isEmpty()) return Append();
-  buffer_ = rows_[current_].values;
+  QVector<Row> stored;
+  if (!ReadRows(stored, rows_[current_].id)) return false;
+  if (stored.isEmpty()) return Fail(QStringLiteral("the record no longer exists"));
+  const bool changed = stored[0].values != rows_[current_].values;
+  rows_[current_].values = stored[0].values;
+  buffer_ = stored[0].values;
+  written_ = QVector<bool>(def_.fields.size(), false);
   modified_ = false;
   SetState(TState::Edit);
+  if (changed) Q_EMIT DataChange(QString());
   return true;
 }
 
@@ -292,18 +302,25 @@ bool TDbTable::Post() {
   qint64 id = 0;
   {
     QSqlQuery q(db);
+    const bool inserting = state_ == TState::Insert;
     QStringList names, marks;
-    for (const TFieldDef& f : def_.fields) {
-      names << Quoted(f.name);
+    QVector<QVariant> values;
+    for (int i = 0; i < def_.fields.size(); ++i) {
+      if (!inserting && !written_.value(i)) continue;
+      names << Quoted(def_.fields[i].name);
       marks << QStringLiteral("?");
+      values << buffer_[i];
     }
-    if (state_ == TState::Insert) {
+    if (inserting) {
       q.prepare("INSERT INTO " + Quoted(def_.name) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ')');
+    } else if (names.isEmpty()) {
+      // Nothing written: the statement only proves that the record is still there.
+      q.prepare("UPDATE " + Quoted(def_.name) + " SET rowid = rowid WHERE rowid = ?");
     } else {
       q.prepare("UPDATE " + Quoted(def_.name) + " SET " + names.join(" = ?, ") + " = ? WHERE rowid = ?");
     }
-    for (const QVariant& v : buffer_) q.addBindValue(v);
-    if (state_ == TState::Edit) q.addBindValue(rows_[current_].id);
+    for (const QVariant& v : values) q.addBindValue(v);
+    if (!inserting) q.addBindValue(rows_[current_].id);
     if (!q.exec())
       failure = q.lastError().text();
     else if (state_ == TState::Edit && q.numRowsAffected() != 1)
@@ -318,6 +335,7 @@ bool TDbTable::Post() {
   }
   error_.clear();
   buffer_.clear();
+  written_.clear();
   modified_ = false;
   SetState(TState::Browse);
   QVector<Row> rows;
@@ -334,6 +352,7 @@ void TDbTable::Cancel() {
   if (state_ != TState::Edit && state_ != TState::Insert) return;
   const bool inserting = state_ == TState::Insert;
   buffer_.clear();
+  written_.clear();
   modified_ = false;
   SetState(TState::Browse);
   if (inserting) current_ = std::min(beforeInsert_, int(rows_.size()) - 1);
@@ -436,6 +455,7 @@ bool TDbTable::WriteField(const QString& field, const QVariant& value) {
   const int f = def_.IndexOf(field);
   if (f < 0) return Fail("no field " + field);
   buffer_[f] = value;
+  written_[f] = true;
   modified_ = true;
   Q_EMIT DataChange(def_.fields[f].name);
   return true;

@@ -79,10 +79,13 @@ class TDbTable : public QObject {
 
   // Appends an empty record (state Insert) at the end of the table.
   bool Append();
-  // Puts the current record into editing (an empty table appends instead).
+  // Puts the current record into editing (an empty table appends instead). The record is read
+  // again first, so that an edit starts from what is stored now, also when another cursor
+  // changed it since this one was opened; false when it no longer exists.
   bool Edit();
-  // Stores the record being edited or appended. On failure nothing is stored, the state and
-  // the values typed stay as they were, and LastError tells why.
+  // Stores the record being edited or appended; an edited record stores only the fields
+  // written since Edit, so that it never puts back older values of the others. On failure
+  // nothing is stored, the state and the values typed stay as they were, and LastError tells why.
   bool Post();
   // Discards the changes; an appended record disappears and the cursor returns.
   void Cancel();
@@ -124,7 +127,8 @@ class TDbTable : public QObject {
     QVector<QVariant> values;
   };
 
-  bool ReadRows(QVector<Row>& rows);
+  // The rows in stored order; with `id`, only that row (none when it is gone).
+  bool ReadRows(QVector<Row>& rows, std::optional<qint64> id = std::nullopt);
   bool CheckBrowse();  // posts or drops pending changes before a move
   bool WriteField(const QString& field, const QVariant& value);
   void SetState(TState s);
@@ -143,5 +147,6 @@ class TDbTable : public QObject {
   bool modified_ = false;
   TState state_ = TState::Inactive;
   QVector<QVariant> buffer_;
+  QVector<bool> written_;  // fields of buffer_ written since Edit or Append
   QString error_;
 };

@@ -449,3 +449,46 @@ TEST_F(RouteDbTest, WriteRouteRecordClearsPointsOfALongerRoute) {
 }
 
 }  // namespace
+
+TEST_F(RouteDbTest, TwoCursorsNeverWriteBackStaleValues) {
+  TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
+  TDbTable& kept = *module.TblStrecke;  // opened at start and left open
+  AppendRoute(kept, "Kiel-Oslo", "Kiel", "Oslo", {2, {{54.4, 10.2}, {59.9, 10.7}}});
+  RawDb raw(module.DatabaseFile());
+  const QString row = "SELECT \"From\", \"To\", Anzahl, Lat_3, Lon_3 FROM Wegpkte";
+
+  // Another cursor (the map saving a route) stores a third point.
+  TDbTable other(module.ConnectionName(), WegpkteTableDef());
+  ASSERT_TRUE(other.Open());
+  ASSERT_TRUE(other.Locate("RouteName", "Kiel-Oslo"));
+  ASSERT_TRUE(other.Edit());
+  other.SetInteger("Anzahl", 3);
+  other.SetReal("Lat_3", 58.1);
+  other.SetReal("Lon_3", 10.4);
+  ASSERT_TRUE(other.Post()) << other.LastError();
+
+  // The long-open cursor edits the same record: it starts from what is stored now and keeps
+  // the new point.
+  ASSERT_TRUE(kept.Locate("RouteName", "Kiel-Oslo"));
+  ASSERT_TRUE(kept.Edit()) << kept.LastError();
+  EXPECT_EQ(kept.AsInteger("Anzahl"), 3);
+  kept.SetText("To", "Oslo S");
+  ASSERT_TRUE(kept.Post()) << kept.LastError();
+  EXPECT_EQ(raw.Rows(row), QStringList{"Kiel|Oslo S|3|58.1|10.4"});
+
+  // Both cursors editing at once: each stores only the field it wrote.
+  ASSERT_TRUE(kept.Edit());
+  ASSERT_TRUE(other.Edit());
+  kept.SetText("From", "Kiel Hbf");
+  other.SetText("To", "Oslo");
+  ASSERT_TRUE(kept.Post()) << kept.LastError();
+  ASSERT_TRUE(other.Post()) << other.LastError();
+  EXPECT_EQ(raw.Rows(row), QStringList{"Kiel Hbf|Oslo|3|58.1|10.4"});
+
+  // A record the other cursor deleted cannot be edited, and nothing comes back to life.
+  ASSERT_TRUE(other.Delete()) << other.LastError();
+  EXPECT_FALSE(kept.Edit());
+  EXPECT_TRUE(kept.LastError().contains("no longer exists")) << kept.LastError();
+  EXPECT_EQ(kept.State(), TDbTable::TState::Browse);
+  EXPECT_TRUE(raw.Rows(row).isEmpty());
+}
