@@ -171,8 +171,8 @@ void DrawShippingLanes(QPainter& canvas) {
       return QPoint(int(Nearest(b * std::cos(angle) + mid.x() - a * std::sin(angle))),
                     int(Nearest(mid.y() - a * std::cos(angle) - b * std::sin(angle))));
     };
-    // The head lies along the course: (a, b) are the offsets across and along it.
-    const QPoint head[] = {corner(-4, -5), corner(0, 8), corner(4, -5)};
+    // The head points along the course: (a, b) are the offsets along and across it.
+    const QPoint head[] = {corner(-5, -4), corner(8, 0), corner(-5, 4)};
     canvas.setBrush(fuchsia);
     canvas.drawPolygon(head, 3);
     canvas.setBrush(Qt::NoBrush);

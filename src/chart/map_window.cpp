@@ -496,11 +496,7 @@ void TFKarte::PrepareControls() {
     if (auto* b = ToolBar1->findChild<QToolButton*>(name))
       b->setEnabled(app.ForecastMode || app.Edition == TEdition::Torven);
   OvcLtimes->hide();
-  if (Config().Dichte == 0) {
-    const TEdition e = app.Edition;
-    Config().Dichte = (e == TEdition::Torven || e == TEdition::Delmar || e == TEdition::Solwin) ? 10 : 1;
-  }
-  SelectStations();
+  PrepareStationSelection();
   Unmark();
   SearchList->clear();
   const TobsList& list = CurrentList();
@@ -513,6 +509,7 @@ void TFKarte::ChooseElementCode(const QString& code) {
   PlotState& plots = Plots();
   if (code == "NFTPw") Unmark();
   plots.Code = code;
+  plots.NamesList.clear();
   SetStatusPanel(1, ElementPanelText(code));
   if (plots.PlotList.empty()) SelectStations();
   Replot();
@@ -589,7 +586,10 @@ void TFKarte::ShowStationNames() {
   const int density = Config().Dichte;
   Config().Dichte = 1;
   SelectStations();
+  std::vector<int> names = Plots().PlotList;
   Config().Dichte = density;
+  SelectStations();
+  Plots().NamesList = std::move(names);
   SetStatusPanel(1, ElementPanelText("S"));
   paintBox_->update();
 }
@@ -664,8 +664,18 @@ void TFKarte::ChooseData(int kind) {
 
 void TFKarte::StepTime(int step) {
   Unmark();
-  if (StepSlot(SlotStep(step))) Replot();
+  if (!StepSlot(SlotStep(step))) {
+    SetStatusPanel(3, TimePanelText(Times().ShownTime));
+    return;
+  }
+  Plots().NamesList.clear();
+  Replot();
   SetStatusPanel(3, TimePanelText(Times().ShownTime));
+}
+
+void TFKarte::StepTimeByKey(SlotStep step) {
+  const auto* next = ToolBar1->findChild<QToolButton*>("FwdBtn");
+  if (next && next->isEnabled()) StepTime(int(step));
 }
 
 void TFKarte::ToggleTimeList() {
@@ -888,10 +898,12 @@ void TFKarte::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down:
       ChooseElementCode(ChooseElement(plots.Group, plots.LastIndex[group] - 1));
       return;
-    case Qt::Key_Home: StepTime(int(SlotStep::First)); return;
-    case Qt::Key_End: StepTime(int(SlotStep::Last)); return;
-    case Qt::Key_Left: StepTime(int(SlotStep::Previous)); return;
-    case Qt::Key_Right: StepTime(int(SlotStep::Next)); return;
+    // The keys do what the step buttons do, and nothing while those are disabled (observations
+    // outside Torven, the automatic run).
+    case Qt::Key_Home: StepTimeByKey(SlotStep::First); return;
+    case Qt::Key_End: StepTimeByKey(SlotStep::Last); return;
+    case Qt::Key_Left: StepTimeByKey(SlotStep::Previous); return;
+    case Qt::Key_Right: StepTimeByKey(SlotStep::Next); return;
     default:
       QWidget::keyPressEvent(e);
   }

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "chart/time_controls.h"
+
 class TFKarte;
 
 // The map's drawing area: paints the cached background and the plots, and passes the mouse on.
@@ -63,6 +65,8 @@ class TFKarte : public QWidget {
   // The time list under its button; the automatic run through the slots (a second call ends it).
   void ToggleTimeList();
   void AutoRun();
+  // "Stationsnamen": the names of the thinnest choice, while the density's choice stays selected.
+  void ShowStationNames();
 
   // The one map window of the program.
   static TFKarte* Instance();
@@ -88,11 +92,11 @@ class TFKarte : public QWidget {
   void ChooseRegion(const QString& letter);
   void ChooseData(int kind);
   void StepTime(int step);
+  void StepTimeByKey(SlotStep step);
   void SetGrid(int code);
   void UpdateGridMenu();
   void ToggleSearch();
   void SearchChanged(const QString& text);
-  void ShowStationNames();
   void SeaAreaHover(QPoint pos);
   void ChooseSeaAreaLayer(int tag);
   void ClosingTasks();

@@ -20,6 +20,8 @@ int RenderPictureSeries(const QSize& size, const QString& directory) {
   map.Height = size.height();
   Plots().Code = "F";
   map.SeaAreaLayer = 0;
+  // The pictures show the stations of the map's own choice, also when the map window never ran.
+  PrepareStationSelection();
   ComputeZoomFactor();
   int n = 0;
   data.CurrentSlot = 0;

@@ -46,8 +46,8 @@ std::optional<int64_t> SpeedInUnit(double kt) {
   }
 }
 
-// Writes the texts of the plots by their top-left corner, in a palette colour (the pen stays
-// set: the next element is drawn with it).
+// Writes the texts of the plots by their top-left corner, in a palette colour. The pen comes
+// back as it was: the symbols that follow (the next station's circle) draw with the caller's pen.
 //
 // The values are a few short numbers repeated all over the map, and shaping them is most of the
 // cost of writing them. On the raster engine a value is shaped once per writer and drawn as its
@@ -61,15 +61,19 @@ class PlotTextWriter {
                    canvas.layoutDirection() == Qt::LeftToRight) {}
 
   void Write(int x, int y, const QString& text, int paletteIndex) {
+    const QPen callers = canvas_.pen();
     canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
     canvas_.drawText(x, y + Ascent(), text);
+    canvas_.setPen(callers);
   }
   // The same for a value that recurs, such as a temperature.
   void WriteValue(int x, int y, const QString& text, int paletteIndex) {
     if (!glyphRuns_) return Write(x, y, text, paletteIndex);
+    const QPen callers = canvas_.pen();
     canvas_.setPen(QPen(QColor(PlotColor(paletteIndex)), 1));
     const QPointF baseline(x, y + Ascent());
     for (const QGlyphRun& run : Shaped(text)) canvas_.drawGlyphRun(baseline, run);
+    canvas_.setPen(callers);
   }
   int Ascent() { return Metrics().ascent; }
   int Height() { return Metrics().height; }
@@ -173,6 +177,7 @@ QString ChooseElement(ElementGroup group, int index) {
   g_plots.Group = group;
   g_plots.LastIndex[int(group)] = index;
   g_plots.Code = QString::fromUtf8(members[index]->code);
+  g_plots.NamesList.clear();
   return g_plots.Code;
 }
 
@@ -231,6 +236,15 @@ std::vector<int> SelectStationsFrom(const TobsList& list, int count, int density
 void SelectStations() {
   std::mt19937 random(uint32_t(QDateTime::currentMSecsSinceEpoch()));
   g_plots.PlotList = SelectStationsFrom(CurrentList(), CurrentListCount(), Config().Dichte, random);
+  g_plots.NamesList.clear();
+}
+
+void PrepareStationSelection() {
+  if (Config().Dichte == 0) {
+    const TEdition e = App().Edition;
+    Config().Dichte = (e == TEdition::Torven || e == TEdition::Delmar || e == TEdition::Solwin) ? 10 : 1;
+  }
+  SelectStations();
 }
 
 QString ReportCountText() { return "  " + QString::number(g_plots.PlotList.size()) + " " + MapString("STR1"); }
@@ -364,7 +378,8 @@ void PlotStationElements(QPainter& canvas, bool all) {
     DrawElements(canvas, writer, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
   };
   if (all) {
-    for (int i : g_plots.PlotList) plot(i);
+    const bool names = g_plots.Code == "S" && !g_plots.NamesList.empty();
+    for (int i : names ? g_plots.NamesList : g_plots.PlotList) plot(i);
   } else {
     plot(g_plots.Found);
   }

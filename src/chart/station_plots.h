@@ -33,6 +33,9 @@ struct PlotState {
   ElementGroup Group = ElementGroup::Wind;
   int LastIndex[3] = {0, 0, 0};   // remembered element index per group
   std::vector<int> PlotList;      // list indices of the stations plotted
+  // "Stationsnamen" shows the names of a thinner choice than the density's; they stay drawn
+  // until the next plot, while PlotList already holds the density's choice again.
+  std::vector<int> NamesList;
   int Marked = -1;                // index of the marked station, -1 none
   QPoint MarkedPos;
   int Found = -1;                 // station found last by marking or search
@@ -49,6 +52,10 @@ void ResetPlotState();
 // The list the map plots: observations, or forecasts in forecast mode, and how many of it count.
 const TobsList& CurrentList();
 int CurrentListCount();
+
+// The selection the map starts a plot with: the edition's density when none is set, then the
+// stations chosen by it (and no names subset left over).
+void PrepareStationSelection();
 
 // Chooses an element by group and index (an index below 0 wraps to the group's last, one past
 // the last to 0); returns the code set.

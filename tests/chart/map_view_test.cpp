@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "chart/map_view.h"
+#include "data/geography.h"
+#include "data/geometry.h"
 #include "data/projection.h"
 #include "support/recording_paint_device.h"
 
@@ -126,4 +132,41 @@ TEST_F(MapViewTest, ZoomInAnyDirectionAndBackToTheFullPicture) {
   EXPECT_FALSE(ZoomToRect(QPoint(100, 100), QPoint(100, 300)));
   EXPECT_FALSE(ZoomToRect(QPoint(100, 100), QPoint(103, 104)));
   EXPECT_EQ(ViewWest(), -15);
+}
+
+TEST_F(MapViewTest, ShippingLaneArrowheadPointsAlongTheCourse) {
+  ResetAppState();
+  App().Edition = TEdition::Parvol;
+  App().PlotColors = BuiltInPlotColors();
+  Config().Seewege = true;
+  ResetGeography();
+  SetView(53, 56, 8, 12);
+  FitCurrentView();
+  // A lane running north-east, the arrow on its second leg (like the Elbe to Kiel).
+  ShippingLane lane;
+  lane.Points = {{54.0, 9.0}, {54.5, 10.0}, {55.0, 11.0}};
+  lane.Arrow = 1;
+  Geography().ShippingLanes = {lane};
+  Geography().ShippingLanesRead = true;
+  QImage image(1000, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    DrawMapLayers(p);
+  }
+  const QPointF mid = (QPoint(LonToX(10), LatToY(54.5)) + QPoint(LonToX(11), LatToY(55))) / 2;
+  const double course = PlaneDistanceCourse(54.0, 9.0, 54.5, 10.0).Course * M_PI / 180;
+  const QPointF along(std::sin(course), -std::cos(course)), across(std::cos(course), std::sin(course));
+  auto fuchsia = [&](double a, double b) {
+    const QPointF at = mid + a * along + b * across;
+    return (image.pixel(int(std::lround(at.x())), int(std::lround(at.y()))) & 0xFFFFFF) == 0xFF00FF;
+  };
+  // The broad end of the head lies behind the middle of the leg, the tip ahead of it.
+  EXPECT_TRUE(fuchsia(-4.5, 2.5));
+  EXPECT_TRUE(fuchsia(-4.5, -2.5));
+  EXPECT_FALSE(fuchsia(4, 2.5));
+  EXPECT_FALSE(fuchsia(4, -2.5));
+  EXPECT_TRUE(fuchsia(7, 0));
+  EXPECT_FALSE(fuchsia(0, 6));
+  EXPECT_FALSE(fuchsia(0, -6));
 }

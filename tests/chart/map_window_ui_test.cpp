@@ -120,3 +120,42 @@ TEST_F(MapWindowTest, AutomaticRunShowsEverySlotAndRestoresTheDensity) {
   EXPECT_TRUE(map->OvcLtimes->isVisible());
   EXPECT_EQ(map->OvcLtimes->count(), 4);
 }
+
+TEST_F(MapWindowTest, TimeKeysRestWhileTheStepButtonsAreDisabled) {
+  main->OpenMap(8);  // observations of edition Osmara: one time, no steps
+  ASSERT_TRUE(map->isVisible());
+  ASSERT_EQ(Data().CurrentSlot, 48);
+  auto* first = map->ToolBar1->findChild<QToolButton*>("Firstbtn");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isEnabled());
+  for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_Right}) {
+    QTest::keyClick(map.get(), key);
+    EXPECT_EQ(Data().CurrentSlot, 48) << key;
+  }
+}
+
+TEST_F(MapWindowTest, StationNamesLeaveTheDensityChoiceForTheNextElement) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  // A crowd of points in one cell, so that the thinnest choice differs from the full one.
+  TobsList& list = Data().ForecastList;
+  for (int i = 0; i < 15; ++i) {
+    TobsRecord& r = list.AddNew();
+    r.Name = QString("Crowd%1").arg(i);
+    r.Lat = 55.0 + i * 0.01;
+    r.Lon = 4.5 + i * 0.01;
+  }
+  Data().ForecastCount = list.Count();
+  Config().Dichte = 10;
+  map->ShowStationNames();
+  EXPECT_EQ(Plots().Code, "S");
+  EXPECT_EQ(Config().Dichte, 10);
+  const size_t names = Plots().NamesList.size();
+  EXPECT_GT(names, 0u);
+  EXPECT_LT(names, size_t(list.Count()));
+  // The next element shows the density's choice again, not the names' thin one.
+  QTest::keyClick(map.get(), Qt::Key_PageUp);
+  EXPECT_NE(Plots().Code, "S");
+  EXPECT_EQ(Plots().PlotList.size(), size_t(list.Count()));
+  EXPECT_TRUE(Plots().NamesList.empty());
+}

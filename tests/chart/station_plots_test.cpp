@@ -290,3 +290,32 @@ TEST_F(StationPlotsTest, ElementStepsWrapAndPanelTexts) {
   EXPECT_EQ(ElementPanelText("N"), "Cloud coverage in 1/8");
   EXPECT_EQ(ElementPanelText("F"), "Wind [kt]");
 }
+
+TEST_F(StationPlotsTest, WrittenValuesLeaveThePenForTheNextStation) {
+  // The station model of two stations: the first writes its pressure in purple and has no
+  // weather glyph, which would otherwise have set the pen back.
+  TobsList& list = Data().ObservationList;
+  for (const double lon : {2.0, 6.0}) {
+    TobsRecord& r = AddStation(list, "X", "A", 54.5, lon);
+    ResetObsRecord(r);
+    r.CloudTotal[1] = 0;
+    r.Pressure[1] = 1012;
+    r.AirTemp[1] = 10;
+    r.PresentWeather[1] = 0;
+  }
+  Data().ObsCount = list.Count();
+  Data().CurrentSlot = 1;
+  Plots().Code = "NFTPw";
+  auto render = [](std::vector<int> plotted) {
+    Plots().PlotList = plotted;
+    QImage image = WhiteImage(1000, 600);
+    {
+      QPainter p(&image);
+      PlotStationElements(p, true);
+    }
+    return image;
+  };
+  const QImage both = render({0, 1}), alone = render({1});
+  const QRect second(LonToX(6.0) - 40, LatToY(54.5) - 40, 80, 80);
+  EXPECT_EQ(both.copy(second), alone.copy(second));
+}

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QImage>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "base/app_state.h"
@@ -10,6 +11,7 @@
 #include "chart/picture_series.h"
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
+#include "chart/weather_symbols.h"
 #include "data/data_state.h"
 #include "support/map_fixture.h"
 
@@ -85,6 +87,18 @@ TEST_F(TimeControlsTest, PictureSeriesTakesEvenSlotsOfLongForecasts) {
     for (int x = 150; x < 400; ++x)
       if ((first.pixel(x, y) & 0xFFFFFF) == 0xFF0000) ++red;
   EXPECT_GT(red, 50);
+  // The map of the first picture carries the barbs of the stations chosen for it, although no
+  // map window ever chose any (the plot list was empty).
+  std::set<QRgb> barbColours;
+  for (int half = 1; half <= 10; ++half) barbColours.insert(PlotColor(BarbSpeedColorIndex(half)) & 0xFFFFFF);
+  barbColours.erase(0x000000);
+  barbColours.erase(0xFF0000);
+  barbColours.erase(0xFFFFFF);
+  int barbs = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) barbs += barbColours.count(first.pixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(barbs, 100);
+  EXPECT_FALSE(Plots().PlotList.empty());
   Data().SlotCount = 12;
   TempDir out12;
   EXPECT_EQ(RenderPictureSeries(QSize(200, 150), out12.path()), 12);
