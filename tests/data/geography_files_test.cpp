@@ -9,6 +9,7 @@
 #include "base/app_state.h"
 #include "data/coastline.h"
 #include "data/coastline_builder.h"
+#include "data/data_state.h"
 #include "data/geography.h"
 #include "data/ports.h"
 #include "data/sea_areas.h"

@@ -2,6 +2,7 @@
 
 #include "base/app_state.h"
 #include "base/datetime.h"
+#include "data/data_state.h"
 #include "data/geography.h"
 #include "data/sea_areas.h"
 #include "support/test_env.h"
