@@ -16,6 +16,21 @@ namespace {
 TDModulef* g_module = nullptr;
 int g_connections = 0;
 
+// The map's routes in the route table of the program's data module.
+class TRouteTableStore : public TRouteStore {
+ public:
+  std::optional<QStringList> RouteNames() override {
+    if (!g_module) return std::nullopt;
+    return g_module->RouteNames();
+  }
+  bool SaveRoute(const StoredRoute& route, bool replace) override {
+    return g_module && g_module->SaveRoute(route, replace);
+  }
+  bool DeleteRoute(const QString& name) override { return g_module && g_module->DeleteRoute(name); }
+  bool LoadRoute() override { return g_module && g_module->LoadRoute(); }
+};
+TRouteTableStore g_routeStore;
+
 // Day prefixes of the timetable fields in the order they are stored.
 const char* const kStoredDays[7] = {"Mon", "Die", "Mit", "Don", "Fre", "Sam", "Son"};
 
@@ -100,10 +115,15 @@ TDModulef::TDModulef(const QString& programDir, TAccess access, QObject* parent)
   connection_ = QStringLiteral("RouteDB-%1").arg(++g_connections);
   DataModuleCreate(programDir, access);
   g_module = this;
+  if (access == TAccess::CreateMissing) {
+    SetRouteStore(&g_routeStore);
+    routeStore_ = true;
+  }
 }
 
 TDModulef::~TDModulef() {
   if (g_module == this) g_module = nullptr;
+  if (routeStore_ && RouteStore() == &g_routeStore && !g_module) SetRouteStore(nullptr);
   // The tables keep no query objects, but they must be gone before the connection is removed.
   delete TblShip;
   delete TblStrecke;
@@ -181,6 +201,52 @@ bool TDModulef::LoadRoute() {
   route.RoutePointCount = r.PointCount();
   routes.Close();
   return true;
+}
+
+std::optional<QStringList> TDModulef::RouteNames() {
+  TDbTable routes(connection_, WegpkteTableDef());
+  routes.SetReadOnly(true);
+  if (!routes.Exists() || !routes.Open()) return std::nullopt;
+  QStringList names;
+  for (routes.First(); !routes.Eof(); routes.Next()) names << routes.AsText(QStringLiteral("RouteName"));
+  return names;
+}
+
+bool TDModulef::SaveRoute(const StoredRoute& route, bool replace) {
+  TDbTable routes(connection_, WegpkteTableDef());
+  if (!routes.Exists() || !routes.Open()) return false;
+  const bool found = replace && routes.Locate(QStringLiteral("RouteName"), route.RouteName);
+  if (!(found ? routes.Edit() : routes.Append())) return false;
+  TRouteRecord r;
+  r.RouteName = route.RouteName;
+  r.From = route.From;
+  r.To = route.To;
+  r.Anzahl = std::clamp(route.Count, 0, kRouteTablePoints);
+  for (int i = 0; i < r.Anzahl; ++i) {
+    r.Lat[i] = route.Lat[size_t(i)];
+    r.Lon[i] = route.Lon[size_t(i)];
+  }
+  if (!WriteRouteRecord(routes, r) || !routes.Post()) {
+    qWarning("%s: the route %s cannot be stored: %s", qUtf8Printable(file_), qUtf8Printable(route.RouteName),
+             qUtf8Printable(routes.LastError()));
+    routes.Cancel();
+    return false;
+  }
+  RefreshRouteCursor();
+  return true;
+}
+
+bool TDModulef::DeleteRoute(const QString& name) {
+  TDbTable routes(connection_, WegpkteTableDef());
+  if (!routes.Exists() || !routes.Open()) return false;
+  if (!routes.Locate(QStringLiteral("RouteName"), name) || !routes.Delete()) return false;
+  RefreshRouteCursor();
+  return true;
+}
+
+void TDModulef::RefreshRouteCursor() {
+  // The ferry form's cursor shows the change unless it is in the middle of an edit of its own.
+  if (TblStrecke && TblStrecke->Active() && TblStrecke->State() == TDbTable::TState::Browse) TblStrecke->Refresh();
 }
 
 bool TDModulef::AddDefaultShip() {

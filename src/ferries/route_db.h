@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "chart/route_store.h"
 #include "ferries/db_table.h"
 
 constexpr int kRouteTablePoints = 12;
@@ -62,6 +63,13 @@ class TDModulef : public QObject {
   // route table cannot be read or holds no route (the route in memory stays as it was).
   bool LoadRoute();
 
+  // The route operations of the map, each on a cursor of its own and in its own transaction:
+  // the names in stored order (nullopt when the table cannot be read); a route written over the
+  // row of its name (`replace`) or appended; the row of a name deleted (letter case ignored).
+  std::optional<QStringList> RouteNames();
+  bool SaveRoute(const StoredRoute& route, bool replace);
+  bool DeleteRoute(const QString& name);
+
   // When "Ferries" holds no ship, appends the default ship for the user (from "LoginName"
   // and "Strecke"). True when it was added.
   bool AddDefaultShip();
@@ -71,9 +79,11 @@ class TDModulef : public QObject {
 
  private:
   void DataModuleCreate(const QString& programDir, TAccess access);
+  void RefreshRouteCursor();
 
   QString connection_;
   QString file_;
+  bool routeStore_ = false;  // this module serves the map's routes
   QString openError_;
 };
 
