@@ -1,13 +1,15 @@
 #include "base/numbers.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace {
 
 std::optional<double> ParseInLocale(const QLocale& locale, const QString& text) {
   bool ok = false;
   const double v = locale.toDouble(text, &ok);
-  return ok ? std::optional<double>(v) : std::nullopt;
+  // "inf" and "nan" parse, but are no value a setting or a table can hold.
+  return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 }  // namespace

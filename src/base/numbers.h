@@ -6,7 +6,7 @@
 
 // Parses a real with the locale's decimal separator; failing that, with "." and "," swapped.
 // Group separators ("1.500" in a German locale) are refused, never read as thousands.
-// No value when neither notation parses.
+// No value when neither notation parses, or for "inf" and "nan".
 std::optional<double> ParseFloat(const QString& text);
 // A real as the settings file writes it: the locale's decimal separator, no grouping.
 QString LocaleFloatText(double x);
