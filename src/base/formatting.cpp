@@ -151,6 +151,10 @@ TDateTime FileDate(const QString& path) {
 
 void MoveFileOver(const QString& source, const QString& target) {
   if (!QFileInfo::exists(source)) return;
+  // A file moved onto itself, under any spelling of its path ("dir/./a", a link to it), is
+  // already where it should be; the copy-then-delete below would remove it.
+  const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+  if (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(source).canonicalFilePath()) return;
   const QString tmp = target + ".part";
   QFile::remove(tmp);
   if (!QFile::copy(source, tmp)) {

@@ -45,6 +45,8 @@ double UtcBias();
 // Last change of the first file matching `path` (a mask is allowed in the name part),
 // as a UTC day count at two-second resolution; 0 when nothing matches.
 TDateTime FileDate(const QString& path);
+// Copies `source` over `target` and deletes `source` once the copy is in place; nothing when
+// `source` is missing or is the same file as `target`.
 void MoveFileOver(const QString& source, const QString& target);
 void WaitMs(int ms);
 // Deletes data files in `dir` changed before today 00:00 minus `days`.

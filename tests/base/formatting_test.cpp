@@ -175,6 +175,26 @@ TEST(Formatting, FileDateAndMoveFileOver) {
   EXPECT_TRUE(QFile::exists(dir.file("b.txt")));
 }
 
+// A file moved onto itself stays as it is, whatever the spelling of its path.
+TEST(Formatting, MoveFileOverItselfChangesNothing) {
+  TempDir dir;
+  dir.write("sub/a.chm", "help");
+  QFile::link(dir.file("sub/a.chm"), dir.file("link.chm"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"sub/a.chm", "sub/a.chm"}, {"sub/a.chm", "sub/./a.chm"}, {"sub/../sub/a.chm", "sub/a.chm"},
+      {"sub/a.chm", "link.chm"},  {"link.chm", "sub/a.chm"}};
+  for (auto [source, target] : cases) {
+    MoveFileOver(dir.file(source), dir.file(target));
+    QFile f(dir.file("sub/a.chm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << source << " -> " << target;
+    EXPECT_EQ(f.readAll(), "help") << source << " -> " << target;
+    EXPECT_FALSE(QFile::exists(dir.file("sub/a.chm.part")));
+  }
+  // A target that cannot be written leaves the source where it was.
+  MoveFileOver(dir.file("sub/a.chm"), dir.file("missing/a.chm"));
+  EXPECT_TRUE(QFile::exists(dir.file("sub/a.chm")));
+}
+
 TEST(Formatting, UtcBiasIsMinusTheOffset) {
   qputenv("TZ", "Europe/Berlin");
   tzset();
