@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -43,7 +42,7 @@ bool RunStartSteps(const QString& exePath, const QStringList& arguments) {
     app.BackupDir = app.ProgramDir + "bak/";
     app.DataDir = app.ProgramDir + "Daten/";
     app.UpdateDir = app.ProgramDir + "update/";
-    for (const QString& dir : {app.BackupDir, app.UpdateDir, app.DataDir}) QDir().mkpath(dir);
+    for (const QString& dir : {app.BackupDir, app.UpdateDir, app.DataDir}) MakeDirectoryNoted(dir);
     // 6., 7. and 8.
     ApplyStartValues(s);
   }

@@ -2,18 +2,47 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <limits>
+#include <sys/stat.h>
 
 #include "base/app_state.h"
 #include "base/numbers.h"
 #include "base/rounding.h"
 #include "base/ini_file.h"
 #include "base/password.h"
+#include "base/translation.h"
 #include "platform/platform.h"
 
 namespace {
 Settings g_settings;
 std::function<void()> g_showInDialog;
 std::function<void(Settings&)> g_takePasswords;
+
+// Texts of the table "SettingsStore" for what the user is told.
+constexpr const char* kTable = "SettingsStore";
+constexpr const char* kDirectoryNotMade = "STR1";
+constexpr const char* kPasswordsUnreadable = "STR2";
+constexpr const char* kPasswordsNotProtected = "STR3";
+constexpr const char* kSettingsDirectoryNotMade = "STR4";
+
+struct Problem {
+  const char* text;
+  QString argument;
+  bool operator==(const Problem& o) const { return QLatin1String(text) == QLatin1String(o.text) && argument == o.argument; }
+};
+QList<Problem> g_problems;
+void Note(const char* text, const QString& argument) {
+  const Problem p{text, argument};
+  if (!g_problems.contains(p)) g_problems.append(p);
+}
+QString ProblemText(const char* text, const QString& argument) {
+  return GetUserString(QString::fromLatin1(kTable), QString::fromLatin1(text)).arg(argument);
+}
+
+// A stored password that could not be read (its key is missing or damaged): written back as it
+// was found as long as the user has not typed a new one, so that it is never lost.
+QHash<QString, QString> g_unreadablePasswords;  // key -> stored value
 
 bool OnlyKamberParvol() { return InEdition(TEdition::Kamber) || InEdition(TEdition::Parvol); }
 bool OnlyParvol() { return InEdition(TEdition::Parvol); }
@@ -37,7 +66,11 @@ QList<SettingKey> BuildTable() {
        [](const Settings&) { return QVariant(App().UpdateDir); }, [](Settings&, const QVariant&) {}},
       {"Allgemeines", "Programm Pfad", T::Text, QString(),
        [](const Settings&) { return QVariant(App().ProgramDir); },
-       [](Settings&, const QVariant& v) { App().ProgramDir = platform::WithSlash(v.toString()); }},
+       [](Settings&, const QVariant& v) {
+         // An empty program path is the program's own directory, never the root.
+         const QString dir = v.toString().trimmed();
+         App().ProgramDir = platform::WithSlash(dir.isEmpty() ? QFileInfo(App().ExePath).absolutePath() : dir);
+       }},
       {"Allgemeines", "Daten Pfad", T::Text, QString(),
        [](const Settings&) { return QVariant(App().DataDir); },
        [](Settings&, const QVariant& v) { App().DataDir = platform::WithSlash(v.toString()); }},
@@ -141,8 +174,10 @@ bool IsBound(const SettingKey& k) {
 std::optional<QVariant> ParseStored(const SettingKey& k, const QString& text) {
   switch (k.type) {
     case SettingType::Integer: {
+      // A number the field cannot hold takes the default; cut to 32 bits it would be another
+      // number ("LoeschTag=4294967297" would delete everything older than a day).
       const auto v = ParseInteger(text);
-      if (!v) return std::nullopt;
+      if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
       if (IsBound(k)) return QVariant(double(*v) / 10.0);
       return QVariant(int(*v));
     }
@@ -166,12 +201,40 @@ QVariant DefaultFor(const SettingKey& k) {
   return k.defaultValue;
 }
 
-bool MakeDir(const QString& dir) { return !dir.isEmpty() && QDir().mkpath(dir); }
+// The directory of the settings file; Vantis and Solwin keep it in a directory that a fresh
+// account may not have yet. Made private to the user, as it holds the stored passwords.
+bool MakeSettingsDirectory(const QString& file, QString* error) {
+  const QString dir = QFileInfo(file).absolutePath();
+  if (QFileInfo(dir).isDir()) return true;
+  if (QDir().mkpath(dir)) {
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return true;
+  }
+  if (error) *error = ProblemText(kSettingsDirectoryNotMade, dir);
+  return false;
+}
 
 }  // namespace
 
 Settings& Config() { return g_settings; }
-void ResetConfig() { g_settings = Settings(); }
+void ResetConfig() {
+  g_settings = Settings();
+  g_problems.clear();
+  g_unreadablePasswords.clear();
+}
+
+bool MakeDirectoryNoted(const QString& dir) {
+  if (dir.isEmpty()) return false;
+  if (QDir().mkpath(dir)) return true;
+  Note(kDirectoryNotMade, dir);
+  return false;
+}
+
+QStringList StartProblems() {
+  QStringList out;
+  for (const Problem& p : g_problems) out << ProblemText(p.text, p.argument);
+  return out;
+}
 
 const QList<SettingKey>& SettingsKeyTable() {
   static const QList<SettingKey> table = BuildTable();
@@ -206,9 +269,13 @@ bool LoadSettings() {
       // The section "Allgemeines" is complete: derive and create the directories.
       app.BackupDir = app.ProgramDir + "bak/";
       app.UpdateDir = app.ProgramDir + "update/";
-      MakeDir(app.BackupDir);
-      MakeDir(app.UpdateDir);
-      if (!MakeDir(app.DataDir)) return false;  // an empty data path cannot be created
+      MakeDirectoryNoted(app.BackupDir);
+      MakeDirectoryNoted(app.UpdateDir);
+      // Only an empty data path fails the read. One that cannot be made now (a stick not
+      // plugged in, a share not mounted) is reported and kept: the values after it are the
+      // user's, and a failed read would have "Ende" write start values over all of them.
+      if (app.DataDir.isEmpty()) return false;
+      MakeDirectoryNoted(app.DataDir);
     }
     currentSection = section;
     if (k.type == SettingType::WriteOnly || !KeyInCurrentEdition(k)) continue;
@@ -226,7 +293,12 @@ bool LoadSettings() {
       continue;
     }
     if (k.type == SettingType::Password) {
-      k.set(s, stored->isEmpty() ? QString() : UnprotectPassword(*stored, key));
+      const std::optional<QString> plain = stored->isEmpty() ? QString() : ReadStoredPassword(*stored, key);
+      if (!plain) {
+        g_unreadablePasswords.insert(key, *stored);
+        Note(kPasswordsUnreadable, PasswordKeyFile());
+      }
+      k.set(s, plain.value_or(QString()));
       continue;
     }
     const std::optional<QVariant> value = ParseStored(k, *stored);
@@ -243,14 +315,16 @@ bool SaveSettings(QString* error) {
   Settings& s = g_settings;
   if (s.Iniwrite && s.IniwriteAsRead) return true;
   AppState& app = App();
-  for (QString* dir : {&app.BackupDir, &app.UpdateDir, &app.ProgramDir, &app.DataDir})
-    if (!dir->endsWith('/')) *dir += '/';
+  // An empty directory stays empty: "/" would make the root the program's directory.
+  for (QString* dir : {&app.BackupDir, &app.UpdateDir, &app.ProgramDir, &app.DataDir}) *dir = platform::WithSlash(*dir);
   s.Paket = TwoDigits(s.AreaNumber);
   if (g_takePasswords) g_takePasswords(s);
 
   const QString path = SettingsFileName();
+  if (!MakeSettingsDirectory(path, error)) return false;
   IniFile previous;
   previous.Load(path);  // keys this edition does not own are kept as they were
+  bool passwordsKept = false;
 
   IniFile out;
   for (const SettingKey& k : SettingsKeyTable()) {
@@ -262,7 +336,22 @@ bool SaveSettings(QString* error) {
     switch (k.type) {
       case SettingType::Boolean: text = v.toBool() ? "1" : "0"; break;
       case SettingType::Real: text = LocaleFloatText(v.toDouble()); break;
-      case SettingType::Password: text = v.toString().isEmpty() ? QString() : ProtectPassword(v.toString()); break;
+      case SettingType::Password: {
+        const QString plain = v.toString();
+        if (plain.isEmpty() && g_unreadablePasswords.contains(key)) {
+          text = g_unreadablePasswords.value(key);  // not read, not changed: as it was stored
+        } else if (!plain.isEmpty()) {
+          const std::optional<QString> stored = ProtectPassword(plain);
+          if (stored) {
+            text = *stored;
+          } else {
+            // Never the password in clear, never an empty one in place of a stored one.
+            text = previous.Value(section, key).value_or(g_unreadablePasswords.value(key));
+            passwordsKept = true;
+          }
+        }
+        break;
+      }
       case SettingType::Integer:
         if (IsBound(k)) text = QString::number(Nearest(v.toDouble() * 10));
         else if (key == "Devicenr") text = QString::number(v.toInt() == 0 || v.toInt() == 1 ? v.toInt() : 2);
@@ -276,7 +365,12 @@ bool SaveSettings(QString* error) {
   for (const IniFile::Section& sec : previous.Sections())
     for (const IniFile::Entry& e : sec.entries)
       if (!out.Value(sec.name, e.key)) out.SetValue(sec.name, e.key, e.value);
-  return out.Save(path, error);
+  if (!out.Save(path, error)) return false;
+  if (passwordsKept) {
+    if (error) *error = ProblemText(kPasswordsNotProtected, PasswordKeyFile());
+    return false;
+  }
+  return true;
 }
 
 void SetSettingsDialogHooks(std::function<void()> showInDialog, std::function<void(Settings&)> takePasswords) {
@@ -298,6 +392,9 @@ void ApplyStartValues(Settings& s) {
   s.Grid = 50;
   s.AreaNumber = 1;
   s.Paket = "00";
+  s.LoginName.clear();
+  s.FtpName.clear();
+  s.FtpPw.clear();
   s.GruppenName = "osmara";
   s.GruppenPw.clear();  // shipped default group password: none
   s.FtpAutomatisch = true;
@@ -307,6 +404,9 @@ void ApplyStartValues(Settings& s) {
   s.Device = "Provider";
   s.Dichte = 10;
   s.Wind = s.Plot1 = s.WindPfeiletc = s.Temperatur = s.Druck = s.Rain = true;
+  s.Plot2 = s.NurWindPfeil = s.RasterHorizontal = s.RasterVertikal = s.Map = s.Icons = false;
+  s.RainStyle = 0;
+  s.Sat_bk = s.Bmp_bk = s.Vh_bk = s.XX_bk = s.Akt_bk = false;
   s.Karte.clear();
   s.FontName = "Courier New";
   s.FontSize = 10;

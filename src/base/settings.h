@@ -2,6 +2,7 @@
 // The settings record, the key table that defines its file form, and the settings file itself.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -101,10 +102,22 @@ const QList<SettingKey>& SettingsKeyTable();
 bool KeyInCurrentEdition(const SettingKey& k);
 
 QString SettingsFileName();
+// Reads the settings file. False when there is none, when it is damaged, or when its "Daten Pfad"
+// is empty; the caller then sets the start values. A directory that cannot be made does not end
+// the read: it is noted for the user (StartProblems) and every value stays as read.
 bool LoadSettings();
-// Writes the file unless writing is switched off. Returns false (with the reason) when the
-// file could not be written; callers report it.
+// Writes the file unless writing is switched off, making its directory (mode 0700) where it is
+// missing. Returns false (with the reason, translated) when the file could not be written, or
+// when it was written but the passwords could not be protected, so that their earlier stored
+// values were kept; callers report it.
 bool SaveSettings(QString* error = nullptr);
+
+// Makes `dir` with its missing parents. One that cannot be made is noted for the user; an empty
+// name is no directory (false, nothing noted).
+bool MakeDirectoryNoted(const QString& dir);
+// What the start could not do and the user should hear of once the windows exist, as texts in
+// the active language: directories that cannot be made, stored passwords that cannot be read.
+QStringList StartProblems();
 
 // The settings dialog installs these: copying the record into its controls, and handing over
 // the two access passwords from its fields before the file is written.

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "base/app_state.h"
@@ -54,22 +55,34 @@ TEST(Settings, FileNameByEditionAndParameters) {
   }
 }
 
-TEST(Settings, OnlyLanguageCountsAsFailedAndBuildsRelativeDirectories) {
+// A file without a program path (or with an empty one) means the program's own directory: never
+// the current directory, and never "/" once the file has been written back.
+TEST(Settings, OnlyLanguageCountsAsFailedAndBuildsDirectoriesBesideTheProgram) {
   TempDir cwd;
   const QString saved = QDir::currentPath();
   QDir::setCurrent(cwd.path());
-  TempDir prog;
-  prog.write("osmara.ini", "[Allgemeines]\r\nLanguage=44\r\n");
-  qputenv("OSMARA_COUNTRY", "1");
-  ASSERT_TRUE(RunStartSteps(prog.file("osmara"), {}));
-  EXPECT_FALSE(App().SettingsLoaded);
-  EXPECT_EQ(App().BackupDir, "bak/");
-  EXPECT_EQ(App().DataDir, "Daten/");
-  EXPECT_EQ(App().UpdateDir, "update/");
-  EXPECT_TRUE(QDir(cwd.path() + "Daten").exists());
-  EXPECT_EQ(Config().Language, "1");  // from the country code, not the 44 that was read
-  EXPECT_EQ(Config().Grid, 50);       // a start value
-  qputenv("OSMARA_COUNTRY", "49");
+  ScopedEnv country("OSMARA_COUNTRY", "1");
+  for (const char* text : {"[Allgemeines]\r\nLanguage=44\r\n", "[Allgemeines]\r\nProgramm Pfad=\r\nLanguage=44\r\n"}) {
+    TempDir prog;
+    prog.write("osmara.ini", text);
+    ASSERT_TRUE(RunStartSteps(prog.file("osmara"), {}));
+    EXPECT_FALSE(App().SettingsLoaded);
+    EXPECT_EQ(App().ProgramDir, prog.path()) << text;
+    EXPECT_EQ(App().BackupDir, prog.path() + "bak/");
+    EXPECT_EQ(App().DataDir, prog.path() + "Daten/");
+    EXPECT_EQ(App().UpdateDir, prog.path() + "update/");
+    EXPECT_TRUE(QDir(prog.path() + "Daten").exists());
+    EXPECT_FALSE(QDir(cwd.path() + "Daten").exists());
+    EXPECT_EQ(Config().Language, "1");  // from the country code, not the 44 that was read
+    EXPECT_EQ(Config().Grid, 50);       // a start value
+    ASSERT_TRUE(SaveSettings());
+    IniFile ini;
+    ASSERT_TRUE(ini.Load(prog.file("osmara.ini")));
+    EXPECT_EQ(ini.Value("Allgemeines", "Programm Pfad"), prog.path());
+    ASSERT_TRUE(RunStartSteps(prog.file("osmara"), {}));
+    EXPECT_TRUE(App().SettingsLoaded);
+    EXPECT_EQ(App().ProgramDir, prog.path());
+  }
   QDir::setCurrent(saved);
 }
 
@@ -132,15 +145,78 @@ TEST(Settings, PaketThatIsNoNumberBecomesZero) {
   EXPECT_TRUE(ReadText(p.iniPath()).contains("Paket=00\r\n"));
 }
 
-TEST(Settings, EmptyDataPathFailsTheRead) {
+// An empty data path, or a file that is no settings text at all (zero-filled), fails the read:
+// the start values apply, the backup choices among them.
+TEST(Settings, EmptyDataPathOrDamagedFileFailsTheRead) {
   Program p("osmara.exe");
-  p.dir.write("osmara.ini", StringToCp1252("[Allgemeines]\nProgramm Pfad=" + p.dir.path() +
-                                           "\nDaten Pfad=\nLoeschTag=9\n[Region]\nNord=600\n"));
+  const QByteArray files[] = {
+      StringToCp1252("[Allgemeines]\nProgramm Pfad=" + p.dir.path() +
+                     "\nDaten Pfad=\nLoeschTag=9\nSat_bk=1\nBmp_bk=1\nVh_bk=1\nXX_bk=1\nAkt_bk=1\n[Region]\nNord=600\n"),
+      QByteArray(4096, '\0')};
+  for (const QByteArray& file : files) {
+    p.dir.write("osmara.ini", file);
+    ASSERT_TRUE(RunStartSteps(p.exe, {}));
+    EXPECT_FALSE(App().SettingsLoaded);
+    EXPECT_EQ(App().DataDir, p.dir.path() + "Daten/");
+    const Settings& s = Config();
+    EXPECT_EQ(s.LoeschTag, 4);  // start value replaces what was read
+    EXPECT_EQ(s.Nord, 0);       // never read: the section after the failure
+    EXPECT_FALSE(s.Sat_bk || s.Bmp_bk || s.Vh_bk || s.XX_bk || s.Akt_bk);
+    EXPECT_TRUE(StartProblems().isEmpty());
+  }
+}
+
+// A data path that cannot be made now (a stick not plugged in, a share not mounted) is reported;
+// the read goes on, and what is written back is what was read.
+TEST(Settings, DataPathThatCannotBeMadeKeepsEveryValue) {
+  Program p("osmara.exe");
+  p.dir.write("stick", "a file where the mount point should be");
+  const QString blocked = p.dir.file("stick/Daten/");
+  p.dir.write("osmara.ini", StringToCp1252("[Allgemeines]\nProgramm Pfad=" + p.dir.path() + "\nDaten Pfad=" + blocked +
+                                           "\nLoeschTag=9\nSat_bk=1\n[Region]\nNord=600\n[Schiffsdaten]\nName=Seeadler\n"
+                                           "[Server]\nLoginName=kunde7\nFTP Name=kunde\n[Proxy/GPS]\nAddress=proxy.example\n"));
   ASSERT_TRUE(RunStartSteps(p.exe, {}));
-  EXPECT_FALSE(App().SettingsLoaded);
-  EXPECT_EQ(App().DataDir, p.dir.path() + "Daten/");
-  EXPECT_EQ(Config().LoeschTag, 4);  // start value replaces what was read
-  EXPECT_EQ(Config().Nord, 0);       // never read: the section after the failure
+  EXPECT_TRUE(App().SettingsLoaded);
+  EXPECT_EQ(App().DataDir, blocked);
+  const Settings& s = Config();
+  EXPECT_EQ(s.LoeschTag, 9);
+  EXPECT_TRUE(s.Sat_bk);
+  EXPECT_DOUBLE_EQ(s.Nord, 60.0);
+  EXPECT_EQ(s.Name, "Seeadler");
+  EXPECT_EQ(s.LoginName, "kunde7");
+  EXPECT_EQ(s.FtpName, "kunde");
+  EXPECT_EQ(s.Address, "proxy.example");
+  ASSERT_EQ(StartProblems().size(), 1);
+  EXPECT_TRUE(StartProblems()[0].contains(blocked)) << StartProblems()[0].toStdString();
+  ASSERT_TRUE(SaveSettings());
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(p.iniPath()));
+  EXPECT_EQ(ini.Value("Allgemeines", "Daten Pfad"), blocked);
+  EXPECT_EQ(ini.Value("Server", "LoginName"), QString("kunde7"));
+  EXPECT_EQ(ini.Value("Server", "FTP Name"), QString("kunde"));
+  EXPECT_EQ(ini.Value("Proxy/GPS", "Address"), QString("proxy.example"));
+  EXPECT_EQ(ini.Value("Allgemeines", "LoeschTag"), QString("9"));
+}
+
+// A number the field cannot hold is not cut to 32 bits into another one; it takes the default.
+TEST(Settings, IntegersOutOfRangeTakeTheDefault) {
+  struct Case { const char* section; const char* key; const char* stored; double want; };
+  const Case cases[] = {
+      {"Allgemeines", "LoeschTag", "4294967297", 4},  {"Allgemeines", "Info", "2147483647", 2147483647.0},
+      {"Schiffsdaten", "Limitff", "2147483648", 34},  {"Proxy/GPS", "Port", "-2147483649", 0},
+      {"Region", "Nord", "4294967297", 65.0},         {"Region", "Sued", "-2147483648", -214748364.8},
+      {"Schiffsdaten", "mit Motor", "4294967296", 1}, {"Modem/ISDN", "Devicenr", "4294967297", 0},
+  };
+  Program p("osmara.exe");
+  QString text = p.header();
+  for (const Case& c : cases) text += QString("[%1]\n%2=%3\n").arg(c.section, c.key, c.stored);
+  p.dir.write("osmara.ini", StringToCp1252(text));
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  ASSERT_TRUE(App().SettingsLoaded);
+  for (const Case& c : cases)
+    for (const SettingKey& k : SettingsKeyTable())
+      if (QLatin1String(k.key) == QLatin1String(c.key))
+        EXPECT_DOUBLE_EQ(k.get(Config()).toDouble(), c.want) << c.key << "=" << c.stored;
 }
 
 TEST(Settings, IniwriteStopsWritingOnceRead) {
@@ -189,6 +265,113 @@ TEST(Settings, PasswordsAreStoredProtected) {
   EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
   EXPECT_EQ(ScramblePassword(ScramblePassword("Zürich 7")), "Zürich 7");
   EXPECT_NE(ScramblePassword("abc"), "abc");
+}
+
+namespace {
+QString Stored(const QString& path, const QString& section, const QString& key) {
+  IniFile ini;
+  ini.Load(path);
+  return ini.Value(section, key).value_or(QStringLiteral("<missing>"));
+}
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+}  // namespace
+
+// A key file that cannot be read (cut short) is never replaced: the passwords stored with it are
+// kept as they are until it is mended, and then read as before.
+TEST(Settings, DamagedKeyFileNeverCostsAStoredPassword) {
+  TempDir config;
+  ScopedEnv home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  Program p("osmara.exe");
+  p.dir.write("osmara.ini", StringToCp1252(p.header()));
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  Config().FtpPw = "ftpsecret";
+  Config().Pass = "proxypw";
+  ASSERT_TRUE(SaveSettings());
+  const QString ftpStored = Stored(p.iniPath(), "Server", "FTP Pw");
+  const QString passStored = Stored(p.iniPath(), "Proxy/GPS", "Pass");
+  const QByteArray goodKey = ReadBytes(PasswordKeyFile());
+  ASSERT_EQ(goodKey.size(), 32);
+  const QByteArray damaged = goodKey.left(5);
+  WriteBytes(PasswordKeyFile(), damaged);
+
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  EXPECT_TRUE(App().SettingsLoaded);
+  EXPECT_EQ(Config().FtpPw, "");  // unreadable, never garbage
+  EXPECT_EQ(Config().Pass, "");
+  ASSERT_EQ(StartProblems().size(), 1);
+  EXPECT_TRUE(StartProblems()[0].contains(PasswordKeyFile())) << StartProblems()[0].toStdString();
+  Config().Name = "Seeadler";
+  QString error;
+  EXPECT_TRUE(SaveSettings(&error)) << error.toStdString();  // nothing new to protect
+  EXPECT_EQ(Stored(p.iniPath(), "Server", "FTP Pw"), ftpStored);
+  EXPECT_EQ(Stored(p.iniPath(), "Proxy/GPS", "Pass"), passStored);
+  // A new password cannot be protected with it either: reported, the stored one stays.
+  Config().FtpPw = "neuesgeheimnis";
+  EXPECT_FALSE(SaveSettings(&error));
+  EXPECT_TRUE(error.contains(PasswordKeyFile())) << error.toStdString();
+  EXPECT_EQ(Stored(p.iniPath(), "Server", "FTP Pw"), ftpStored);
+  EXPECT_EQ(Stored(p.iniPath(), "Schiffsdaten", "Name"), "Seeadler");  // the rest was written
+  EXPECT_EQ(ReadBytes(PasswordKeyFile()), damaged);                      // never replaced
+
+  WriteBytes(PasswordKeyFile(), goodKey);
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  EXPECT_EQ(Config().FtpPw, "ftpsecret");
+  EXPECT_EQ(Config().Pass, "proxypw");
+  EXPECT_TRUE(StartProblems().isEmpty());
+}
+
+// No key can be made (a file where the configuration directory should be): the passwords are
+// not written empty or in clear; the stored ones stay and the failure is reported.
+TEST(Settings, KeyThatCannotBeMadeKeepsTheStoredPasswords) {
+  TempDir config;
+  config.write("osmara", "a file where the directory should be");
+  ScopedEnv home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  Program p("osmara.exe");
+  const QString oldForm = ScramblePassword("alt");  // as older files hold it: readable without a key
+  p.dir.write("osmara.ini", StringToCp1252(p.header() + "[Server]\nFTP Pw=" + oldForm + "\n"));
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  EXPECT_EQ(Config().FtpPw, "alt");
+  Config().FtpPw = "neuesgeheimnis";
+  Config().Pass = "proxypw";
+  QString error;
+  EXPECT_FALSE(SaveSettings(&error));
+  EXPECT_TRUE(error.contains(PasswordKeyFile())) << error.toStdString();
+  EXPECT_EQ(Stored(p.iniPath(), "Server", "FTP Pw"), oldForm);
+  EXPECT_EQ(Stored(p.iniPath(), "Proxy/GPS", "Pass"), "");
+  EXPECT_FALSE(ReadText(p.iniPath()).contains("proxypw"));
+  EXPECT_FALSE(ReadText(p.iniPath()).contains("neuesgeheimnis"));
+}
+
+// Vantis and Solwin keep their file in a directory that a fresh account may not have yet.
+TEST(Settings, VantisMakesItsSettingsDirectory) {
+  TempDir home;
+  const QString fresh = home.file("fresh/.config/");
+  {
+    ScopedEnv windows("OSMARA_WINDOWS_DIR", fresh.toLocal8Bit());
+    TempDir dir;
+    ASSERT_TRUE(RunStartSteps(dir.file("vantis2002"), {}));
+    QString error;
+    ASSERT_TRUE(SaveSettings(&error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(fresh + "vantis.ini"));
+    EXPECT_EQ(QFileInfo(home.file("fresh/.config")).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+  }
+  home.write("file", "a file where the directory should be");
+  ScopedEnv windows("OSMARA_WINDOWS_DIR", home.file("file/sub/").toLocal8Bit());
+  TempDir dir;
+  ASSERT_TRUE(RunStartSteps(dir.file("solwin2002"), {}));
+  QString error;
+  EXPECT_FALSE(SaveSettings(&error));
+  EXPECT_TRUE(error.contains(home.file("file/sub"))) << error.toStdString();
 }
 
 TEST(Settings, VantisKeepsItsFileInTheWindowsDirectoryWithoutParameters) {

@@ -26,3 +26,14 @@ QString TempDir::write(const QString& name, const QByteArray& bytes) const {
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
   return full;
 }
+
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+  if (value.isNull()) qunsetenv(name);
+  else qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) qputenv(name_, old_);
+  else qunsetenv(name_);
+}

@@ -18,3 +18,18 @@ class TempDir {
  private:
   QTemporaryDir dir_;
 };
+
+// Sets an environment variable (a null value unsets it) until the end of the scope, then puts
+// back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
