@@ -1,12 +1,14 @@
 // Osmara: marine weather information. One executable serves every edition; the edition is
 // chosen by the name under which it is started.
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "access/download_dialog.h"
 #include "base/app_state.h"
 #include "app/main_window.h"
 #include "base/settings.h"
+#include "base/translation.h"
 #include "app/settings_dialog.h"
 #include "app/startup.h"
 #include "chart/map_window.h"
@@ -34,11 +36,18 @@ int main(int argc, char* argv[]) {
   platform::SetDialogs(qEnvironmentVariableIsSet("OSMARA_AUTO_ANSWER") ? static_cast<platform::Dialogs*>(&autoAnswer)
                                                                         : &dialogs);
 
-  // 13. One running instance of any edition.
+  // 13. One running instance of any edition. Only a running instance keeps this one out; when
+  // no lock can be made at all (no usable run-time directory), the program still runs.
   platform::InstanceLock lock;
-  if (!lock.TryAcquire()) {
-    platform::ShowPlainMessage(QStringLiteral("Osmara Vantis bereits gestartet!"));
-    return 255;
+  QString lockProblem;
+  switch (lock.Acquire(&lockProblem)) {
+    case platform::InstanceLock::Result::Acquired: break;
+    case platform::InstanceLock::Result::HeldByRunningInstance:
+      platform::ShowPlainMessage(QStringLiteral("Osmara Vantis bereits gestartet!"));
+      return 255;
+    case platform::InstanceLock::Result::Unavailable:
+      std::fprintf(stderr, "osmara: no single-instance lock (%s); running without it\n", qPrintable(lockProblem));
+      break;
   }
   // 14.
   QApplication::setApplicationName(QStringLiteral("Osmara Vantis"));
@@ -57,6 +66,10 @@ int main(int argc, char* argv[]) {
   // 16.
   ShowSettingsInDialog();
   mainForm->show();
+  // What the start could not do (a data directory that cannot be made, passwords that cannot be
+  // read), told once the main window is there and speaks the user's language.
+  for (const QString& problem : StartProblems())
+    ShowTranslatedMessage(problem, platform::MsgType::Warning, platform::mbOK);
   // 17.
   QObject::connect(mainForm.get(), &QObject::destroyed, &app, &QApplication::quit);
   const int code = app.exec();

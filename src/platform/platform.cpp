@@ -41,7 +41,10 @@ QString UserConfigDirectory() { return ConfigHome() + "osmara/"; }
 
 QString RuntimeDirectory() {
   const QString dir = EnvDir("XDG_RUNTIME_DIR");
-  return dir.isEmpty() ? WithSlash(QDir::tempPath()) : dir;
+  if (!dir.isEmpty()) return dir;
+  // Without a session's run-time directory, one of the user's own under the temporary
+  // directory: in the shared one, a file of another user or one nobody removes blocks everyone.
+  return WithSlash(QDir::tempPath()) + QStringLiteral("osmara-%1/").arg(::getuid());
 }
 
 QString CountryCode() {

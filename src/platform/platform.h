@@ -15,8 +15,8 @@ QString WindowsDirectory();
 // $XDG_CONFIG_HOME/osmara or ~/.config/osmara, ending in '/'.
 QString UserConfigDirectory();
 
-// Directory for run-time files such as the single-instance lock:
-// $XDG_RUNTIME_DIR, else the temporary directory. Ends in '/'.
+// Directory for run-time files such as the single-instance lock: $XDG_RUNTIME_DIR, else
+// "osmara-<user id>" in the temporary directory (the user's own; see InstanceLock). Ends in '/'.
 QString RuntimeDirectory();
 
 // Telephone country code of the system locale's territory ("49", "44", "1" ...);

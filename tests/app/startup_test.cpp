@@ -1,14 +1,21 @@
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "app/startup.h"
 #include "data/data_state.h"
 #include "platform/instance_lock.h"
+#include "platform/platform.h"
 #include "support/test_env.h"
 
 TEST(Startup, EditionFromTheExecutableName) {
@@ -104,35 +111,97 @@ TEST(Startup, HelpFilesMoveFromTheUpdateDirectory) {
   EXPECT_FALSE(QFile::exists(d2.file("Delmar49.chm")));
 }
 
+using LockResult = platform::InstanceLock::Result;
+
+namespace {
+void WriteLockFile(const QString& path, const QByteArray& content, int ageSeconds) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+  f.close();
+  struct utimbuf t;
+  t.actime = t.modtime = QDateTime::currentSecsSinceEpoch() - ageSeconds;
+  utime(QFile::encodeName(path).constData(), &t);
+}
+}  // namespace
+
 TEST(Startup, InstanceLockRefusesASecondHolderAndTakesOverStaleOnes) {
   platform::InstanceLock first, second;
-  ASSERT_TRUE(first.TryAcquire());
+  ASSERT_EQ(first.Acquire(), LockResult::Acquired);
   // QLockFile is per process; a second lock object in the same process still sees it held.
-  EXPECT_FALSE(second.TryAcquire());
+  EXPECT_EQ(second.Acquire(), LockResult::HeldByRunningInstance);
   first.Release();
-  EXPECT_TRUE(second.TryAcquire());
+  EXPECT_EQ(second.Acquire(), LockResult::Acquired);
   second.Release();
-  // A lock file left by a process that no longer runs does not block.
-  QFile stale(first.Path());
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write("999999\nosmara\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-  stale.close();
-  EXPECT_TRUE(first.TryAcquire());
-  first.Release();
+  // A lock file left by a process that no longer runs does not block, nor does one that names
+  // no process at all (cut short, zeroed) unless it may be just being written.
+  struct Case { QByteArray content; int ageSeconds; LockResult want; };
+  const Case cases[] = {
+      {"999999\nosmara\n" + QSysInfo::machineHostName().toUtf8() + "\n", 0, LockResult::Acquired},
+      {QByteArray(64, '\0'), 3600, LockResult::Acquired},
+      {QByteArray(), 3600, LockResult::Acquired},
+      {QByteArray(), 0, LockResult::HeldByRunningInstance},
+  };
+  for (const Case& c : cases) {
+    WriteLockFile(first.Path(), c.content, c.ageSeconds);
+    EXPECT_EQ(first.Acquire(), c.want) << c.content.size() << " bytes, " << c.ageSeconds << " s old";
+    first.Release();
+    QFile::remove(first.Path());
+  }
+}
+
+// Only a running instance refuses: a run-time directory where no lock can be made is no reason
+// to stop, and without a session's run-time directory each user gets one of their own.
+TEST(Startup, InstanceLockThatCannotBeMadeIsNoOtherInstance) {
+  TempDir dir;
+  dir.write("file", "a file where the directory should be");
+  for (const QString& runtime : {dir.file("file"), dir.file("file/sub")}) {
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    platform::InstanceLock lock;
+    QString reason;
+    EXPECT_EQ(lock.Acquire(&reason), LockResult::Unavailable) << runtime.toStdString();
+    EXPECT_TRUE(reason.contains(runtime)) << reason.toStdString();
+  }
+  ScopedEnv noSession("XDG_RUNTIME_DIR", QByteArray());
+  ScopedEnv tmp("TMPDIR", dir.path().toLocal8Bit());
+  const QString own = dir.file(QStringLiteral("osmara-%1/").arg(::getuid()));
+  EXPECT_EQ(platform::RuntimeDirectory(), own);
+  platform::InstanceLock lock;
+  ASSERT_EQ(lock.Acquire(), LockResult::Acquired);
+  EXPECT_TRUE(lock.Path().startsWith(own));
+  EXPECT_EQ(QFileInfo(own).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther | QFile::ReadGroup),
+            QFile::Permissions());
+  lock.Release();
+  // Opened up to others meanwhile: made private again.
+  ::chmod(QFile::encodeName(own).constData(), 0777);
+  ASSERT_EQ(lock.Acquire(), LockResult::Acquired);
+  EXPECT_EQ(QFileInfo(own).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+  lock.Release();
+  // Another user's directory of that name is not used, and blocks nothing.
+  ASSERT_EQ(::chown(QFile::encodeName(own).constData(), ::getuid() + 4242, ::getgid()), 0);
+  QString reason;
+  EXPECT_EQ(lock.Acquire(&reason), LockResult::Unavailable);
+  EXPECT_TRUE(reason.contains("another user")) << reason.toStdString();
 }
 
 namespace {
 QString ProgramBinary() { return QStringLiteral(OSMARA_BINARY_DIR) + "/osmara"; }
 
-// Runs the program under `name` in a fresh program directory; returns the exit code.
-int RunAs(const TempDir& dir, const QString& name, QString* errors = nullptr) {
+// Starts the program under `name` in a program directory, answering every question itself.
+void StartAs(QProcess& p, const TempDir& dir, const QString& name, const QProcessEnvironment& extra = {}) {
   QFile::link(ProgramBinary(), dir.file(name));
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("OSMARA_AUTO_ANSWER", "1");
+  env.insert(extra);
   p.setProcessEnvironment(env);
   p.start(dir.file(name), {});
+}
+
+// Runs the program under `name` in a fresh program directory; returns the exit code.
+int RunAs(const TempDir& dir, const QString& name, QString* errors = nullptr) {
+  QProcess p;
+  StartAs(p, dir, name);
   if (!p.waitForFinished(20000)) {
     p.kill();
     p.waitForFinished();
@@ -150,10 +219,46 @@ TEST(Startup, ProcessExitCodes) {
   // With an instance running, a second start shows the message and ends with 255 after its
   // own directories are made.
   platform::InstanceLock running;
-  ASSERT_TRUE(running.TryAcquire());
+  ASSERT_EQ(running.Acquire(), LockResult::Acquired);
   QString errors;
   EXPECT_EQ(RunAs(dir, "delmar", &errors), 255);
   EXPECT_TRUE(errors.contains("Osmara Vantis bereits gestartet!")) << errors.toStdString();
   EXPECT_TRUE(QDir(dir.file("Daten")).exists());
   running.Release();
+}
+
+// A second program started beside a running one (under another edition's name) ends with 255;
+// one that can make no lock at all says so and runs.
+TEST(Startup, ProcessesRefuseOnlyARunningInstance) {
+  TempDir first, second, third;
+  QProcess running;
+  StartAs(running, first, "delmar");
+  const QString lockPath = platform::InstanceLock().Path();
+  QDeadlineTimer deadline(20000);
+  while (QFileInfo(lockPath).size() == 0 && !deadline.hasExpired() && running.state() != QProcess::NotRunning)
+    running.waitForFinished(50);
+  ASSERT_EQ(running.state(), QProcess::Running) << running.readAllStandardError().toStdString();
+  ASSERT_GT(QFileInfo(lockPath).size(), 0);
+  QString errors;
+  EXPECT_EQ(RunAs(second, "osmara2002", &errors), 255);
+  EXPECT_TRUE(errors.contains("Osmara Vantis bereits gestartet!")) << errors.toStdString();
+
+  third.write("file", "a file where the run-time directory should be");
+  QProcessEnvironment noLock;
+  noLock.insert("XDG_RUNTIME_DIR", third.file("file"));
+  QProcess unlocked;
+  StartAs(unlocked, third, "osmara", noLock);
+  QByteArray said;
+  deadline.setRemainingTime(20000);
+  while (!said.contains("no single-instance lock") && !deadline.hasExpired() && unlocked.state() != QProcess::NotRunning) {
+    unlocked.waitForReadyRead(50);
+    said += unlocked.readAllStandardError();
+  }
+  EXPECT_TRUE(said.contains("no single-instance lock")) << said.toStdString();
+  EXPECT_FALSE(unlocked.waitForFinished(1000));  // still running
+  EXPECT_EQ(unlocked.state(), QProcess::Running) << unlocked.exitCode();
+  for (QProcess* p : {&unlocked, &running}) {
+    p->kill();
+    p->waitForFinished();
+  }
 }
