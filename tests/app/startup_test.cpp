@@ -228,7 +228,7 @@ TEST(Startup, ProcessExitCodes) {
 }
 
 // A second program started beside a running one (under another edition's name) ends with 255;
-// one that can make no lock at all says so and runs.
+// one that can make no lock at all says so and runs, and tells what its start could not do.
 TEST(Startup, ProcessesRefuseOnlyARunningInstance) {
   TempDir first, second, third;
   QProcess running;
@@ -244,17 +244,22 @@ TEST(Startup, ProcessesRefuseOnlyARunningInstance) {
   EXPECT_TRUE(errors.contains("Osmara Vantis bereits gestartet!")) << errors.toStdString();
 
   third.write("file", "a file where the run-time directory should be");
+  const QString blockedData = third.file("file/Daten/");
+  third.write("osmara.ini", "[Allgemeines]\r\nProgramm Pfad=" + third.path().toUtf8() + "\r\nDaten Pfad=" +
+                                blockedData.toUtf8() + "\r\n");
   QProcessEnvironment noLock;
   noLock.insert("XDG_RUNTIME_DIR", third.file("file"));
   QProcess unlocked;
   StartAs(unlocked, third, "osmara", noLock);
   QByteArray said;
   deadline.setRemainingTime(20000);
-  while (!said.contains("no single-instance lock") && !deadline.hasExpired() && unlocked.state() != QProcess::NotRunning) {
+  while (!(said.contains("no single-instance lock") && said.contains(blockedData.toUtf8())) && !deadline.hasExpired() &&
+         unlocked.state() != QProcess::NotRunning) {
     unlocked.waitForReadyRead(50);
     said += unlocked.readAllStandardError();
   }
   EXPECT_TRUE(said.contains("no single-instance lock")) << said.toStdString();
+  EXPECT_TRUE(said.contains(blockedData.toUtf8())) << said.toStdString();  // the data directory's message
   EXPECT_FALSE(unlocked.waitForFinished(1000));  // still running
   EXPECT_EQ(unlocked.state(), QProcess::Running) << unlocked.exitCode();
   for (QProcess* p : {&unlocked, &running}) {
