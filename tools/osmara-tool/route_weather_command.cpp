@@ -1,0 +1,207 @@
+// osmara-tool route-weather: the weather along a stored or given route, computed as the map
+// computes it: forecasts loaded as the map loads them, the full map fitted into WxH, the
+// stations along the legs collected on that picture, the ship data of the edition's settings and
+// the departure as the departure control sets it.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include "app/view_data.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "chart/map_projection.h"
+#include "chart/route_gpx.h"
+#include "chart/route_planning.h"
+#include "chart/station_plots.h"
+#include "chart/time_controls.h"
+#include "command.h"
+#include "data/data_state.h"
+#include "data/forecast_loading.h"
+#include "data/geometry.h"
+#include "ferries/route_db.h"
+
+namespace {
+
+QJsonValue Number(double v) { return QJsonValue(v); }
+
+int Run(const QStringList& argList) {
+  ToolArgs args(argList);
+  const auto programDir = args.Option("--program-dir");
+  const auto exeName = args.Option("--exe-name");
+  const auto routeName = args.Option("--route");
+  const auto pointsText = args.Option("--points");
+  const auto departureText = args.Option("--departure");
+  const auto size = args.Option("--size");
+  const auto csv = args.Option("--csv");
+  const auto gpx = args.Option("--gpx");
+  if (!programDir || !exeName || bool(routeName) == bool(pointsText) || args.MissingValue() ||
+      !args.Rest().isEmpty())
+    return UsageError("route-weather");
+  int width = 1600, height = 900;
+  if (size) {
+    const QStringList wh = size->toLower().split('x');
+    bool okW = false, okH = false;
+    if (wh.size() == 2) {
+      width = wh[0].toInt(&okW);
+      height = wh[1].toInt(&okH);
+    }
+    if (!okW || !okH || width < 100 || height < 100 || width > 10000 || height > 10000)
+      return Fail("--size must be WIDTHxHEIGHT, each 100 to 10000");
+  }
+  std::vector<double> lat, lon;
+  if (pointsText) {
+    for (const QString& pair : pointsText->split(';', Qt::SkipEmptyParts)) {
+      const QStringList ll = pair.split(',');
+      bool okLat = false, okLon = false;
+      const double a = ll.size() == 2 ? ll[0].trimmed().toDouble(&okLat) : 0;
+      const double o = ll.size() == 2 ? ll[1].trimmed().toDouble(&okLon) : 0;
+      if (!okLat || !okLon || std::abs(a) > 90 || std::abs(o) > 180)
+        return Fail("--points must be \"lat,lon;lat,lon;...\" in degrees: " + pair);
+      lat.push_back(a);
+      lon.push_back(o);
+    }
+    if (lat.size() < 2 || lat.size() > size_t(kMaxRoutePoints)) return Fail("--points needs 2 to 12 points");
+  }
+  std::optional<QDateTime> departureAsked;
+  if (departureText) {
+    QDateTime dt = QDateTime::fromString(*departureText, "yyyy-MM-dd HH:mm");
+    if (!dt.isValid()) return Fail("--departure must be \"YYYY-MM-DD HH:MM\"");
+    dt.setTimeZone(QTimeZone::utc());
+    departureAsked = dt;
+  }
+
+  if (!StartAsProgram(*programDir, *exeName)) return 1;
+  // Machine output in one language, whatever the settings say.
+  SetActiveLanguage(Language::English);
+  AppState& app = App();
+  app.ForecastMode = true;
+  app.OutlookMode = false;
+  app.RoutePlanning = true;
+  QDir::setCurrent(app.ProgramDir);
+  ResetRoute();
+  if (routeName) {
+    TDModulef module(app.ProgramDir, TDModulef::TAccess::ReadOnly);
+    const std::optional<QStringList> names = module.RouteNames();
+    if (!names || !RouteNameTaken(*names, *routeName)) return Fail("no stored route named " + *routeName);
+    RouteData::RouteName() = *routeName;
+    if (!module.LoadRoute()) return Fail("the route table cannot be read");
+    const RouteData& route = Route();
+    for (int i = 0; i < route.RoutePointCount; ++i) {
+      lat.push_back(route.RouteLat[size_t(i)]);
+      lon.push_back(route.RouteLon[size_t(i)]);
+    }
+    if (lat.size() < 2) return Fail("the route " + *routeName + " has fewer than 2 points");
+  } else {
+    RouteData::RouteName().clear();
+  }
+
+  ResetMapView();
+  Map().Width = width;
+  Map().Height = height;
+  switch (LoadViewData()) {
+    case ViewLoad::NotFound: return Fail("no forecast file");
+    case ViewLoad::CoastlineMissing: return Fail("coastline files missing");
+    case ViewLoad::Loaded: break;
+  }
+  ZoomOut();
+  FitCurrentView();
+  ComputeZoomFactor();
+  ResetPlotState();
+  Plots().Code = "S";
+  const DataState& data = Data();
+
+  RouteData& route = Route();
+  const QString keptName = RouteData::RouteName();
+  const QString keptFrom = route.RouteFrom, keptTo = route.RouteTo;
+  ResetRoute();
+  RouteData::RouteName() = keptName;
+  route.RouteFrom = keptFrom;
+  route.RouteTo = keptTo;
+  route.RoutePointCount = int(lat.size());
+  route.RouteLegCount = int(lat.size()) - 1;
+  for (size_t i = 0; i < lat.size(); ++i) {
+    route.RouteLat[i] = lat[i];
+    route.RouteLon[i] = lon[i];
+  }
+  route.WaypointPixels = RoutePixels();
+  for (int k = 1; k < route.WaypointPixels.size(); ++k) {
+    const auto leg = PlaneDistanceCourse(lat[size_t(k - 1)], lon[size_t(k - 1)], lat[size_t(k)], lon[size_t(k)]);
+    route.RouteTotal += leg.DistanceKm * kKmToNm;
+    CollectStationsAlongLeg(route.WaypointPixels[k - 1], route.WaypointPixels[k]);
+  }
+  if (Plots().Selection.empty()) {
+    PrintJson(QJsonDocument(QJsonObject{{"error", GetUserString("TFKarte", "Str38")}}));
+    return 1;
+  }
+  NameRoute();
+
+  // The departure as the departure control keeps it: outside the forecast, the first slot's time.
+  TDateTime departure = data.FirstForecastTime;
+  if (departureAsked) departure = StepDeparture(ToDayCount(*departureAsked), 0, data.ForecastList, data.SlotCount);
+  route.DepartureTime = departure;
+  Data().CurrentSlot = std::clamp(SlotForTime(departure), 1, std::max(1, data.SlotCount));
+  Times().ShownTime = departure;
+  ComputeCurrentRouteWeather();
+
+  QJsonArray selection;
+  for (const QString& n : Plots().SelectionNames) selection.append(n);
+  QJsonArray waypoints;
+  double total = 0, hours = 0;
+  for (size_t k = 0; k < lat.size(); ++k) {
+    const TStrecke& r = route.Strecke[k];
+    const int station = route.WaypointStations[k];
+    if (k > 0 && !r.Text.isEmpty()) {
+      total += r.Distance;
+      hours += r.Distance / r.Speed;
+    }
+    waypoints.append(QJsonObject{
+        {"lat", lat[k]},
+        {"lon", lon[k]},
+        {"station", data.ForecastList.InRange(station) ? QJsonValue(data.ForecastList[station].Name.toString())
+                                                       : QJsonValue()},
+        {"Text", r.Text},
+        {"Speed", Number(r.Speed)},
+        {"Distance", Number(r.Distance)},
+        {"Course", Number(r.Course)},
+        {"WindDir", Number(r.WindDir)},
+        {"WindSpeed", Number(r.WindSpeed)},
+        {"Motoring", r.Motoring},
+        {"AirTemp", Number(r.AirTemp)},
+        {"WaterTemp", Number(r.WaterTemp)},
+        {"WaveHeight", Number(r.WaveHeight)},
+        {"WaveDir", Number(r.WaveDir)},
+        {"WavePeriod", r.WavePeriod},
+        {"WaveExtra", r.WaveExtra},
+        {"SwellHeight", Number(r.SwellHeight)},
+        {"SwellDir", Number(r.SwellDir)},
+        {"SwellPeriod", r.SwellPeriod},
+        {"CurrentSpeed", Number(r.CurrentSpeed)},
+        {"CurrentDir", Number(r.CurrentDir)},
+    });
+  }
+  if (csv) {
+    QSaveFile f(*csv);
+    if (!f.open(QIODevice::WriteOnly) || f.write(RouteCsv(lat, lon, route.Strecke)) < 0 || !f.commit())
+      return Fail("cannot write " + *csv);
+  }
+  if (gpx && !SaveGpxRoute(*gpx, GpxOfRoute(route, RouteData::RouteName()))) return Fail("cannot write " + *gpx);
+  PrintJson(QJsonDocument(QJsonObject{{"RouteName", RouteData::RouteName()},
+                                      {"RouteFrom", route.RouteFrom},
+                                      {"RouteTo", route.RouteTo},
+                                      {"Departure", FormatDateTime("yyyy-mm-dd hh:nn", departure)},
+                                      {"selection", selection},
+                                      {"waypoints", waypoints},
+                                      {"total_nm", total},
+                                      {"hours", hours}}));
+  return 0;
+}
+
+ToolCommandRegistrar reg({"route-weather",
+                          "--program-dir DIR --exe-name NAME (--route NAME | --points \"lat,lon;lat,lon;...\") "
+                          "[--departure \"YYYY-MM-DD HH:MM\"] [--size WxH] [--csv FILE] [--gpx FILE]",
+                          Run});
+
+}  // namespace
