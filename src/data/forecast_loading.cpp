@@ -107,7 +107,7 @@ bool LoadForecastData(bool outlook) {
   }
   const ObsFileStatus status = ReadObsFile(d.ForecastList, app.DataDir + name, d.ForecastCount, 1, true);
   // The reader has said why; a file that could not be read at all leaves nothing to show.
-  if (status == ObsFileStatus::Missing || status == ObsFileStatus::CannotOpen) return false;
+  if (!ObsFileLoaded(status)) return false;
   d.ObsCount = d.ForecastCount;
   if (!outlook) d.Area = ForecastDataArea(d.ForecastList);
   const QString display = DataFileDisplayTime(name);

@@ -102,7 +102,7 @@ bool LoadObservations() {
   }
   const ObsFileStatus status = ReadObsFile(d.ObservationList, app.DataDir + name, d.ObsCount, kMaxSlots, false);
   // The reader has said why; a file that could not be read at all leaves nothing to show.
-  if (status == ObsFileStatus::Missing || status == ObsFileStatus::CannotOpen) return false;
+  if (!ObsFileLoaded(status)) return false;
   d.ObsFile = name;
   d.ObsTime = DataFileTime(name).value_or(0);
   d.ObsDisplayTime = DataFileDisplayTime(name);
@@ -117,8 +117,8 @@ bool LoadObservations() {
       const QString path = platform::FindFileNoCase(app.DataDir, older);
       if (path.isEmpty()) continue;
       int counter = 0;
-      ReadObsFile(d.ObservationList, path, counter, kMaxSlots - i, false);
-      d.SlotPresent[kMaxSlots - i] = true;
+      if (ObsFileLoaded(ReadObsFile(d.ObservationList, path, counter, kMaxSlots - i, false)))
+        d.SlotPresent[kMaxSlots - i] = true;
     }
   }
   d.SlotCount = kMaxSlots;

@@ -37,5 +37,6 @@ QString ObservationHeading(TEdition edition, const QString& displayTime);
 // ObservationList (slot 48), and in edition Torven the files of the 47 earlier time steps into
 // the slots before it. Sets ObsTime, ObsCount, SlotPresent, SlotCount (48), the file name and
 // the heading. Returns false after showing the message when no file is found or the newest file
-// cannot be read at all; messages of the reader are shown as they come.
+// cannot be read at all (unopenable or damaged); messages of the reader are shown as they come.
+// An earlier file that cannot be read leaves its slot absent.
 bool LoadObservations();

@@ -1,5 +1,6 @@
 #include "data/station_file.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,13 @@ inline void DecodeSea(const unsigned char* s, TobsRecord& r, int slot) {
 // from there takes markedly longer.
 class Decoder {
  public:
-  explicit Decoder(QFile& file) : file_(file), buffer_(kBufferSize + kSpare) {}
+  static constexpr qsizetype kDefaultBufferSize = 128 * 1024;
+
+  // A buffer of at least one time record (the most any Take asks for).
+  Decoder(QIODevice& in, qsizetype bufferSize)
+      : in_(in),
+        bufferSize_(std::max<qsizetype>(bufferSize, TimeRecordSize(2))),
+        buffer_(size_t(bufferSize_ + kSpare)) {}
 
   qint64 Position() const { return pos_; }
   bool Failed() const { return shortAt_ >= 0; }
@@ -174,7 +181,6 @@ class Decoder {
   }
 
  private:
-  static constexpr qsizetype kBufferSize = 128 * 1024;
   static constexpr qsizetype kSpare = 8;  // for the 8-byte loads of the last real
 
   // Moves what is left to the front and reads on; true when n bytes are there then.
@@ -184,14 +190,15 @@ class Decoder {
     cur_ = 0;
     end_ = left;
     while (end_ < n) {
-      const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, kBufferSize - end_);
+      const qint64 got = in_.read(reinterpret_cast<char*>(buffer_.data()) + end_, bufferSize_ - end_);
       if (got <= 0) return false;
       end_ += got;
     }
     return true;
   }
 
-  QFile& file_;
+  QIODevice& in_;
+  qsizetype bufferSize_;
   std::vector<unsigned char> buffer_;
   qsizetype cur_ = 0, end_ = 0;
   qint64 pos_ = 0;
@@ -222,41 +229,39 @@ void Warn(const QString& text) {
 
 }  // namespace
 
-ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, int slot, bool forecastMode) {
-  // 1. The file must exist (its name is looked up without regard to letter case).
-  QString path = fileName;
-  if (!QFileInfo::exists(path)) {
-    const QFileInfo fi(fileName);
-    path = platform::FindFileNoCase(fi.path(), fi.fileName());
-    if (path.isEmpty()) {
-      Warn(QString::fromLatin1(forecastMode ? kNoForecastsFoundText : kNoActualsFoundText));
-      return ObsFileStatus::Missing;
-    }
-  }
-  // 2.
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Warn(QString::fromLatin1(kFileDefectText));
-    return ObsFileStatus::CannotOpen;
-  }
+namespace {
+
+// Steps 3 to 5 of reading, on the opened file or on bytes in memory.
+ObsFileStatus ReadObsDevice(TobsList& list, QIODevice& device, qint64 fileSize, const QString& fileName, int& count,
+                            int slot, bool forecastMode, qsizetype bufferSize) {
   // 3.
+  const int countBefore = count;
   count = 0;
-  const qint64 fileSize = file.size();
   const bool newRecords = forecastMode || slot == kMaxSlots;
-  if (newRecords && !list.isEmpty()) list.Clear();
+  // New records go into a list of their own and replace the old ones at the end, so that a
+  // damaged file leaves the list as it was.
+  TobsList fresh;
+  TobsList& into = newRecords ? fresh : list;
   // A slot number no record has cannot be filled; such records are read past.
   const bool slotValid = slot >= 1 && slot <= kMaxSlots;
 
   DataState& data = Data();
-  Decoder in(file);
+  int timeStepHours = data.TimeStepHours, slotCountUsed = data.SlotCount;
+  bool damaged = false;
+  Decoder in(device, bufferSize);
   // 4. At least one header is tried, even in an empty file.
   do {
     const unsigned char* h = in.Take(kHeaderSize);
     if (!h) break;
     const int dataKind = Int32At(h);
-    data.TimeStepHours = Low16At(h + 4);
+    const int stepHours = Low16At(h + 4);
     const int slotCount = Low16At(h + 8);
-    data.SlotCount = std::min(slotCount, kMaxSlots);
+    if (stepHours == 0 || (newRecords && slotCount == 0)) {
+      damaged = true;
+      break;
+    }
+    timeStepHours = stepHours;
+    slotCountUsed = std::min(slotCount, kMaxSlots);
 
     if (newRecords) {
       std::unique_ptr<TobsRecord> record(new TobsRecord);
@@ -292,24 +297,65 @@ ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, i
           break;
         }
       }
-      list.Add(std::move(record));
+      into.Add(std::move(record));
       ++count;
     } else {
       // An older observation file updates the records of the newest one by position.
-      if (!list.InRange(count)) break;
-      TobsRecord& record = list[count];
+      if (!into.InRange(count)) break;
+      TobsRecord& record = into[count];
       in.TimeRecord(dataKind, slotValid ? record : Scratch(), slotValid ? slot : 0);
       ++count;
     }
   } while (!in.Failed() && in.Position() < fileSize);
 
   // 5.
-  file.close();
+  if (damaged) {
+    // Nothing of the file stays: an older file's slot is as if the file had not been there.
+    if (!newRecords && slotValid)
+      for (int i = 0; i < count; ++i) ResetBlocks(into[i], slot, ObsBlock::Base);
+    count = countBefore;
+    Warn(QString::fromLatin1(kFileDefectText));
+    return ObsFileStatus::Damaged;
+  }
+  if (newRecords) list = std::move(fresh);
+  data.TimeStepHours = timeStepHours;
+  data.SlotCount = slotCountUsed;
   if (in.Failed()) {
     Warn(ReadErrorText(fileName, in.ShortAt(), fileSize));
     return ObsFileStatus::ReadError;
   }
   return ObsFileStatus::Read;
+}
+
+}  // namespace
+
+ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, int slot, bool forecastMode) {
+  // 1. The file must exist (its name is looked up without regard to letter case).
+  QString path = fileName;
+  if (!QFileInfo::exists(path)) {
+    const QFileInfo fi(fileName);
+    path = platform::FindFileNoCase(fi.path(), fi.fileName());
+    if (path.isEmpty()) {
+      Warn(QString::fromLatin1(forecastMode ? kNoForecastsFoundText : kNoActualsFoundText));
+      return ObsFileStatus::Missing;
+    }
+  }
+  // 2.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Warn(QString::fromLatin1(kFileDefectText));
+    return ObsFileStatus::CannotOpen;
+  }
+  return ReadObsDevice(list, file, file.size(), fileName, count, slot, forecastMode, Decoder::kDefaultBufferSize);
+}
+
+ObsFileStatus ReadObsBytes(TobsList& list, const QByteArray& bytes, const QString& fileName, int& count, int slot,
+                           bool forecastMode, int bufferSize) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return ReadObsDevice(list, buffer, bytes.size(), fileName, count, slot, forecastMode,
+                       bufferSize > 0 ? bufferSize : Decoder::kDefaultBufferSize);
 }
 
 // ---- Writer ----

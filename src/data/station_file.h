@@ -4,6 +4,15 @@
 // followed by time records; a time record is a 48-byte base block, then a 60-byte weather block
 // when DataKind is 1 or 2, then a 48-byte sea block when DataKind is 2 or 3. Numbers are int32 or
 // six-byte reals; strings are a length byte and Windows-1252 characters padded to their capacity.
+//
+// Damage. A file cut short keeps what was read before the cut (the producer's upload or our
+// download broke off; the rest of the file is good). A header with a time step of 0 hours, or
+// one that makes a new record with no time record at all, is no station: that is what a file
+// of zero bytes (an unpacking or a power cut that did not finish) or other garbage looks like.
+// Such a file is refused whole with the file-defect message: its records would show nothing,
+// the slot arithmetic divides by the time step, and each 44-byte header of zeros would cost a
+// whole record in memory (180 times the file's size). With every header announcing at least one
+// time record, the records made stay below one per 92 bytes of the file.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -43,7 +52,12 @@ enum class ObsFileStatus {
   Missing,     // no such file (message shown, list unchanged)
   CannotOpen,  // exists but cannot be opened (message shown, list unchanged)
   ReadError,   // a block fell short (message shown, what was read so far stays)
+  Damaged,     // a header no station has (file-defect message shown, nothing of the file loaded)
 };
+// Whether the reader loaded the file (whole, or as far as it went).
+inline bool ObsFileLoaded(ObsFileStatus status) {
+  return status == ObsFileStatus::Read || status == ObsFileStatus::ReadError;
+}
 
 // Reads a station data file into `list`.
 // Forecast mode (`forecastMode`), or observation mode with `slot` 48, makes new records: the list
@@ -56,7 +70,17 @@ enum class ObsFileStatus {
 // through the translated message box; the result tells the caller what happened.
 // Time records beyond slot 48 cannot be held by a record: they are skipped, and SlotCount is
 // capped at 48.
+// A damaged file (see above) loads nothing: new records leave the list as it was, an older
+// observation file leaves its slot missing in every record, and `count`, the time step and the
+// slot count stay as they were.
 ObsFileStatus ReadObsFile(TobsList& list, const QString& fileName, int& count, int slot, bool forecastMode);
+
+// The same reader on a file's bytes in memory; `fileName` names the file in messages. The
+// reader takes the bytes through a buffer of `bufferSize` bytes (0: the one files are read
+// with, at least one time record): a small one lets tests and the fuzzer reach its refills
+// with small inputs.
+ObsFileStatus ReadObsBytes(TobsList& list, const QByteArray& bytes, const QString& fileName, int& count, int slot,
+                           bool forecastMode, int bufferSize = 0);
 
 // ---- Writing the format (tests, demo data, benchmarks) ----
 

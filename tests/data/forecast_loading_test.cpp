@@ -1,6 +1,8 @@
 // Forecast file choice, forecast loading, the data area and the slot and point lookups.
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <cmath>
 
 #include "data/forecast_loading.h"
@@ -162,6 +164,28 @@ TEST_F(LoadForecastsTest, MissingFileShowsTheMessageOfTheSelection) {
     EXPECT_EQ(state.dialogs.texts(), QStringList{c.message});
     EXPECT_EQ(state.dialogs.messages.value(0).type, platform::MsgType::Warning);
     EXPECT_EQ(Data().Area.North, 2);  // unchanged
+  }
+}
+
+// A damaged newest file (zeros where an unpacking broke off, a header with a time step of 0)
+// loads nothing: the forecasts shown before stay, and the slot arithmetic keeps its time step.
+TEST_F(LoadForecastsTest, DamagedFileLoadsNothing) {
+  ProgramState state(TEdition::Osmara, dir.path());
+  const TDateTime run = EncodeDateTime(2010, 2, 14, 0);
+  dir.write("10021400.vhn", Points({{50, -10}, {60, 10}}, run));
+  ASSERT_TRUE(LoadForecasts());
+  QByteArray stepZero = Points({{55, 5}}, run + 0.5);
+  qToLittleEndian<qint32>(0, stepZero.data() + 4);
+  for (const QByteArray& bad : {QByteArray(7532, '\0'), stepZero}) {
+    state.dialogs.messages.clear();
+    dir.write("10021412.vhn", bad);
+    EXPECT_FALSE(LoadForecasts());
+    EXPECT_EQ(state.dialogs.texts(), QStringList{"Error with file /Datei defekt"});
+    const DataState& d = Data();
+    EXPECT_EQ(d.ForecastFile, "10021400.vhn");
+    EXPECT_EQ(d.ForecastList.Count(), 2);
+    EXPECT_EQ(d.TimeStepHours, 6);
+    EXPECT_EQ(SlotForTime(run + 0.5), 3);
   }
 }
 

@@ -197,11 +197,37 @@ TEST_F(LoadObservationsTest, DirectoriesArePassedOverAndTruncatedFilesStillLoad)
   ASSERT_TRUE(LoadObservations());  // ...which is no data file: the older file is loaded
   EXPECT_EQ(Data().ObsFile, "10021415.aon");
 
-  // A newest file that vanishes or is truncated: the reader's message, and success only when
-  // something could be read.
-  dir.write("10021421.aon", QByteArray(50, '\0'));
+  // A truncated newest file: the reader's message, and what could be read is loaded.
+  dir.write("10021421.aon", MakeObservationFile(2, 2, EncodeDateTime(2010, 2, 14, 21)).left(200 + 50));
   EXPECT_TRUE(LoadObservations());
   EXPECT_EQ(state.dialogs.texts(),
-            QStringList{"Error reading " + dir.file("10021421.aon") + " at position: 44 of  50"});
-  EXPECT_EQ(Data().ObservationList.Count(), 1);
+            QStringList{"Error reading " + dir.file("10021421.aon") + " at position: 244 of  250"});
+  EXPECT_EQ(Data().ObservationList.Count(), 2);
+  EXPECT_EQ(Data().ObsFile, "10021421.aon");
+
+  // A zero-filled newest file is damaged: nothing of it is loaded and the map is not opened.
+  state.dialogs.messages.clear();
+  dir.write("10021500.aon", QByteArray(50, '\0'));
+  EXPECT_FALSE(LoadObservations());
+  EXPECT_EQ(state.dialogs.texts(), QStringList{"Error with file /Datei defekt"});
+  EXPECT_EQ(Data().ObsFile, "10021421.aon");
+  EXPECT_EQ(Data().ObservationList.Count(), 2);
+  EXPECT_EQ(Data().ObsCount, 2);
+  EXPECT_FALSE(Data().SlotPresent[48]);
+}
+
+TEST_F(LoadObservationsTest, TorvenLeavesTheSlotOfADamagedEarlierFileAbsent) {
+  ProgramState state(TEdition::Torven, dir.path());
+  const TDateTime t = EncodeDateTime(2010, 2, 14, 18);
+  dir.write("10021418.aok", MakeObservationFile(2, 2, t));
+  dir.write("10021415.aok", QByteArray(400, '\0'));
+  dir.write("10021412.aok", MakeObservationFile(2, 2, t - 0.25, 3, 10));
+  ASSERT_TRUE(LoadObservations());
+  EXPECT_EQ(state.dialogs.texts(), QStringList{"Error with file /Datei defekt"});
+  const DataState& d = Data();
+  EXPECT_FALSE(d.SlotPresent[47]);
+  EXPECT_TRUE(d.SlotPresent[46]);
+  EXPECT_EQ(d.TimeStepHours, 3);
+  EXPECT_EQ(d.ObservationList[1].Time[47], 0);
+  EXPECT_EQ(d.ObservationList[1].Time[46], t - 0.25);
 }

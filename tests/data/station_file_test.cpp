@@ -415,6 +415,107 @@ TEST_F(StationFileTest, DamagedFilesAreReadAsFarAsTheyGo) {
     EXPECT_LE(Messages().size(), 1) << i;
     if (i % 2 == 0 || i % 3 == 0) EXPECT_EQ(l.count, l.list.Count()) << i;
     EXPECT_LE(Data().SlotCount, 48);
+    EXPECT_GE(Data().TimeStepHours, 1);
+    // Every record comes with at least a header and one base block of the file.
+    EXPECT_LE(l.list.Count(), bad.size() / (44 + 48) + 1) << i;
+  }
+}
+
+// Headers no station has: a time step of 0 hours (the slot arithmetic divides by it) or, where a
+// record is made, no time record at all. Zero-filled files (an unpacking or a power cut that did
+// not finish) are made of such headers; each would otherwise cost a whole record in memory.
+TEST_F(StationFileTest, DamagedHeadersRefuseTheWholeFile) {
+  const QByteArray good = MakeFile(2, 2, 3, EncodeDateTime(2010, 3, 1));  // two stations of 512 bytes
+  const auto secondHeader = [&](int32_t stepHours, int32_t slotCount) {
+    QByteArray b = good;
+    qToLittleEndian<qint32>(stepHours, b.data() + 512 + 4);
+    qToLittleEndian<qint32>(slotCount, b.data() + 512 + 8);
+    return b;
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool forecastMode;
+  } cases[] = {
+      {"zero-filled forecast file", QByteArray(3700, '\0'), true},
+      {"zero-filled observation file", QByteArray(3700, '\0'), false},
+      {"zeros after the first station", good.left(512) + QByteArray(4000, '\0'), true},
+      {"time step 0", secondHeader(0, 3), true},
+      {"time step 0 in its low 16 bits", secondHeader(0x10000, 3), false},
+      {"no time record", secondHeader(6, 0), true},
+      {"no time record in the low 16 bits", secondHeader(6, 0x20000), false},
+  };
+  for (const auto& c : cases) {
+    Loaded l = Read(MakeFile(1, 4, 2, EncodeDateTime(2010, 1, 1), 3));
+    ASSERT_EQ(l.list.Count(), 4);
+    state.dialogs.messages.clear();
+    EXPECT_EQ(ReadObsFile(l.list, dir.write("bad.vhn", c.bytes), l.count, 48, c.forecastMode),
+              ObsFileStatus::Damaged)
+        << c.what;
+    EXPECT_EQ(Messages(), QStringList{"Error with file /Datei defekt"}) << c.what;
+    // Nothing of the file: the list, its count, the time step and the slot count stay as they were.
+    EXPECT_EQ(l.count, 4) << c.what;
+    ASSERT_EQ(l.list.Count(), 4) << c.what;
+    EXPECT_EQ(l.list[3].Id.toString(), "S3") << c.what;
+    EXPECT_EQ(Data().TimeStepHours, 3) << c.what;
+    EXPECT_EQ(Data().SlotCount, 2) << c.what;
+  }
+  EXPECT_EQ(state.dialogs.messages.last().type, platform::MsgType::Warning);
+
+  // An older observation file with a damaged header leaves its slot missing everywhere, also in
+  // the stations read before the damage; one time record per station is read there whatever the
+  // header says, so a slot count of 0 is no damage.
+  const TDateTime t = EncodeDateTime(2010, 2, 14, 18);
+  Loaded l = Read(MakeObservationFile(2, 3, t), false, 48);
+  ASSERT_EQ(l.list.Count(), 3);
+  QByteArray older = MakeObservationFile(2, 3, t - 0.125, 3, 50);
+  qToLittleEndian<qint32>(0, older.data() + 2 * 200 + 4);
+  int count = -1;
+  EXPECT_EQ(ReadObsFile(l.list, dir.write("older.aon", older), count, 47, false), ObsFileStatus::Damaged);
+  EXPECT_EQ(count, -1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(l.list[i].Time[47], 0) << i;
+    EXPECT_EQ(l.list[i].Gust[47], -99) << i;
+    EXPECT_EQ(l.list[i].Time[48], t) << i;
+  }
+  qToLittleEndian<qint32>(3, older.data() + 2 * 200 + 4);
+  for (int i = 0; i < 3; ++i) qToLittleEndian<qint32>(0, older.data() + i * 200 + 8);
+  EXPECT_EQ(ReadObsFile(l.list, dir.write("older.aon", older), count, 47, false), ObsFileStatus::Read);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(l.list[2].Time[47], t - 0.125);
+}
+
+// The bytes of a file in memory read as the file does, through buffers of any size: small ones
+// make the reader move what is left to the front and fill again many times per station.
+TEST_F(StationFileTest, BytesInMemoryReadAsTheFileThroughAnyBuffer) {
+  const QByteArray full = MakeFile(2, 3, 48, EncodeDateTime(2010, 3, 1), 6, 5);
+  const auto same = [](const TobsRecord& a, const TobsRecord& b) {
+    if (a.Id.toString() != b.Id.toString() || a.Name.toString() != b.Name.toString() || a.Lat != b.Lat ||
+        a.Lon != b.Lon)
+      return false;
+    for (int s = 0; s <= kMaxSlots; ++s) {
+      if (a.Time[s] != b.Time[s]) return false;
+      for (const ObsValueField& f : ObsValueFields())
+        if (f.Value(a, s) != f.Value(b, s)) return false;
+    }
+    return true;
+  };
+  for (const qsizetype size : {full.size(), full.size() - 100, qsizetype(44 + 156 * 10 + 7)}) {
+    const QByteArray bytes = full.left(size);
+    state.dialogs.messages.clear();
+    const Loaded fromFile = Read(bytes);
+    const QStringList fileMessages = Messages();
+    for (const int buffer : {0, 1, 156, 157, 300, 7532, 100000}) {
+      state.dialogs.messages.clear();
+      TobsList list;
+      int count = -1;
+      EXPECT_EQ(ReadObsBytes(list, bytes, dir.file("file.vhn"), count, 48, true, buffer), fromFile.status)
+          << size << " " << buffer;
+      EXPECT_EQ(Messages(), fileMessages) << size << " " << buffer;
+      EXPECT_EQ(count, fromFile.count) << size << " " << buffer;
+      ASSERT_EQ(list.Count(), fromFile.list.Count()) << size << " " << buffer;
+      for (int i = 0; i < list.Count(); ++i) EXPECT_TRUE(same(list[i], fromFile.list[i])) << size << " " << buffer;
+    }
   }
 }
 
