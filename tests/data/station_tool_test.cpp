@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QtEndian>
 
 #include "data/station_fixtures.h"
 #include "support/process.h"
@@ -61,6 +62,28 @@ TEST(StationTool, DumpListsEveryFilledSlotWithEveryValue) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.json().object()["messages"].toArray(), QJsonArray{"No actuals found/Keine Aktuellen Daten gefunden"});
   EXPECT_EQ(RunBuiltProgram("osmara-tool", {"dump"}).exitCode, 2);
+}
+
+// A time record with an impossible date is still a time record: its slot is listed with no time.
+// A zero-filled file is damaged and lists nothing.
+TEST(StationTool, DumpListsSlotsOfImpossibleDatesAndRefusesZeroFilledFiles) {
+  TempDir dir;
+  QByteArray bytes = MakeFile(2, 1, 3, EncodeDateTime(2010, 2, 14, 0));
+  qToLittleEndian<qint32>(33, bytes.data() + 44 + 156 + 8);  // slot 2: day 33
+  ProcessResult r = RunBuiltProgram("osmara-tool", {"dump", dir.write("10021400.vhn", bytes)});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QJsonArray slots = r.json().object()["stations"].toArray()[0].toObject()["slots"].toArray();
+  ASSERT_EQ(slots.size(), 3);
+  EXPECT_EQ(slots[1].toObject()["slot"].toInt(), 2);
+  EXPECT_TRUE(slots[1].toObject()["Time"].isNull());
+  EXPECT_EQ(slots[1].toObject()["Gust"].toDouble(), MakeRecord("", "", 0, 0, 0, 6, 3, 0).Gust[2]);
+  EXPECT_EQ(slots[2].toObject()["Time"].toString(), "2010-02-14T12:00:00Z");
+
+  r = RunBuiltProgram("osmara-tool", {"dump", dir.write("10021406.vhn", QByteArray(4096, '\0'))});
+  const QJsonObject o = r.json().object();
+  EXPECT_EQ(o["messages"].toArray(), QJsonArray{"Error with file /Datei defekt"});
+  EXPECT_TRUE(o["stations"].toArray().isEmpty());
+  EXPECT_EQ(o["TimeStepHours"].toInt(), 6);
 }
 
 TEST(StationTool, NewestAndLoad) {

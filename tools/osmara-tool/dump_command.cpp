@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "base/datetime.h"
+#include "base/formatting.h"
 #include "command.h"
 #include "data/data_state.h"
 #include "data/obs_record.h"
@@ -11,11 +12,21 @@
 
 namespace {
 
+// A slot that was read: it has a time or a value. A time record with an impossible date is
+// still read (its time is 0, its values are there), so the time alone does not tell.
+bool SlotRead(const TobsRecord& r, int s) {
+  if (r.Time[s] != 0) return true;
+  for (const ObsValueField& f : ObsValueFields())
+    if (f.Value(r, s) != MissingValue) return true;
+  return false;
+}
+
 QJsonObject StationJson(const TobsRecord& r) {
   QJsonArray slots;
   for (int s = 1; s <= kMaxSlots; ++s) {
-    if (r.Time[s] == 0) continue;
-    QJsonObject slot{{"slot", s}, {"Time", IsoUtc(r.Time[s])}};
+    if (!SlotRead(r, s)) continue;
+    const QJsonValue time = r.Time[s] == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(IsoUtc(r.Time[s]));
+    QJsonObject slot{{"slot", s}, {"Time", time}};
     for (const ObsValueField& f : ObsValueFields()) slot.insert(QLatin1String(f.name), f.Value(r, s));
     slots.append(slot);
   }
