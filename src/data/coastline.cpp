@@ -18,6 +18,7 @@
 #include "data/geography.h"
 #include "data/projection.h"
 #include "data/real48.h"
+#include "data/text_lines.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 
@@ -56,6 +57,51 @@ QString CoastlineFile(const QString& base, const QString& extension) {
   return platform::FindFileNoCase(info.path(), info.fileName() + extension);
 }
 
+bool CoastCellPossible(int lat, int lon) { return lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180; }
+
+CoastIndex ParseCoastIndex(const QByteArray& text, qint64 pointCount) {
+  CoastIndex index;
+  qint64 next = 0;
+  for (const QByteArray& raw : TextLines(text)) {
+    int n = 0, lat = 0, lon = 0;
+    bool blank = false;
+    if (!ParseIndexLine(raw, n, lat, lon, blank)) {
+      if (blank) continue;
+      index.Damaged = true;
+      break;
+    }
+    // Without a count the later segments cannot be found, nor past the end of the points.
+    if (n < 0 || (pointCount >= 0 && next + n > pointCount)) {
+      index.Damaged = true;
+      break;
+    }
+    // A segment never holds more points than the drawing's buffer, and lies in a cell of the
+    // globe: such a line is damaged, but its count still says where the next segment starts.
+    if (n == 0 || n > kMaxCoastSegmentPoints || !CoastCellPossible(lat, lon)) {
+      index.Damaged = true;
+      next += n;
+      continue;
+    }
+    index.Lines.push_back({n, lat, lon, next});
+    next += n;
+  }
+  return index;
+}
+
+std::optional<MapFileExtent> CoastIndexExtent(const QByteArray& text) {
+  const CoastIndex index = ParseCoastIndex(text, -1);
+  if (index.Lines.empty()) return std::nullopt;
+  const CoastIndexLine& first = index.Lines.front();
+  MapFileExtent e{double(first.Lat), double(first.Lat), double(first.Lon), double(first.Lon)};
+  for (const CoastIndexLine& line : index.Lines) {
+    e.South = std::min(e.South, double(line.Lat));
+    e.North = std::max(e.North, double(line.Lat));
+    e.West = std::min(e.West, double(line.Lon));
+    e.East = std::max(e.East, double(line.Lon));
+  }
+  return e;
+}
+
 std::shared_ptr<const CoastlineData> CoastlineData::Load(const QString& base, QString* problem) {
   const QString anzPath = CoastlineFile(base, QStringLiteral(".anz"));
   const QString blkPath = CoastlineFile(base, QStringLiteral(".blk"));
@@ -68,40 +114,28 @@ std::shared_ptr<const CoastlineData> CoastlineData::Load(const QString& base, QS
     if (problem) *problem = base + ".blk: cannot be opened";
     return nullptr;
   }
+  return FromBytes(base, blk.readAll(), anz.readAll(), problem);
+}
+
+std::shared_ptr<const CoastlineData> CoastlineData::FromBytes(const QString& base, const QByteArray& blk,
+                                                              const QByteArray& anz, QString* problem) {
   auto data = std::make_shared<CoastlineData>();
   data->base_ = base;
   const QString name = BaseFileName(base);
   data->sorted_ = !name.contains(QLatin1String("mean"), Qt::CaseInsensitive) &&
                   !name.contains(QLatin1String("nord"), Qt::CaseInsensitive);
 
-  const QByteArray bytes = blk.readAll();
-  const qint64 count = bytes.size() / kRecordSize;
+  const qint64 count = blk.size() / kRecordSize;
   data->points_.resize(size_t(count));
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const auto* p = reinterpret_cast<const unsigned char*>(blk.constData());
   for (qint64 i = 0; i < count; ++i, p += kRecordSize)
     data->points_[size_t(i)] = {Real48ToDouble(p), Real48ToDouble(p + 6), Real48ToDouble(p + 12)};
 
-  qint64 next = 0;
-  const QList<QByteArray> lines = anz.readAll().split('\n');
-  for (const QByteArray& raw : lines) {
-    int n = 0, lat = 0, lon = 0;
-    bool blank = false;
-    if (!ParseIndexLine(raw, n, lat, lon, blank)) {
-      if (blank) continue;
-      data->damaged_ = true;
-      break;
-    }
-    // A segment never holds more points than the drawing's buffer; a larger count (or one
-    // that runs past the point file) means the index is damaged from here on.
-    if (n < 0 || n > kMaxCoastSegmentPoints || next + n > count) {
-      data->damaged_ = true;
-      break;
-    }
-    data->index_.push_back({n, lat, lon, next});
-    next += n;
-  }
-  if (problem && data->damaged_) *problem = base + ".anz: damaged index, read up to segment " +
-                                             QString::number(data->index_.size());
+  CoastIndex index = ParseCoastIndex(anz, count);
+  data->index_ = std::move(index.Lines);
+  data->damaged_ = index.Damaged;
+  if (problem && data->damaged_)
+    *problem = base + ".anz: damaged index, " + QString::number(data->index_.size()) + " segments kept";
   return data;
 }
 
@@ -139,15 +173,21 @@ QString ChooseCoastlineBase() {
   AppState& app = App();
   const QString dir = platform::WithSlash(app.ProgramDir);
   auto has = [&](const QString& name) { return !platform::FindFileNoCase(dir, name + ".blk").isEmpty(); };
-  if (InEdition(TEdition::Kamber)) {
-    app.RegionLetter = QStringLiteral("n");
-    // The extra map is a file of the program directory, named without a path.
+  // The extra map of editions Kamber and Parvol: a file of the program directory, named
+  // without a path, used when it is there.
+  if (InEdition(TEdition::Kamber) || InEdition(TEdition::Parvol)) {
     const QString extra = Config().Karte.trimmed();
     if (!extra.isEmpty() && !extra.contains('/') && !extra.contains('\\') && extra != QLatin1String("..") &&
-        has(extra))
+        has(extra)) {
+      if (InEdition(TEdition::Kamber)) app.RegionLetter = QStringLiteral("n");
       return dir + extra;
+    }
+  }
+  if (InEdition(TEdition::Kamber)) {
+    app.RegionLetter = QStringLiteral("n");
+    // The letter as written: the observation files are chosen by the same comparison.
     const QString login = Config().LoginName;
-    const QChar c = login.size() >= 2 ? login.at(login.size() - 2).toLower() : QChar();
+    const QChar c = login.size() >= 2 ? login.at(login.size() - 2) : QChar();
     if (c == QLatin1Char('n')) return dir + "mapnord";
     if (c == QLatin1Char('m')) return dir + "mapmean";
     return dir + "seeall";
@@ -168,28 +208,10 @@ bool ReadCoastlineExtent(const QString& base) {
                                ")");
     return false;
   }
-  MapFileExtent extent;
-  bool first = true;
-  while (!f.atEnd()) {
-    int count = 0, lat = 0, lon = 0;
-    bool blank = false;
-    if (!ParseIndexLine(f.readLine(), count, lat, lon, blank)) {
-      if (blank) continue;
-      break;
-    }
-    if (first) {
-      extent = {double(lat), double(lat), double(lon), double(lon)};
-      first = false;
-      continue;
-    }
-    extent.South = std::min(extent.South, double(lat));
-    extent.North = std::max(extent.North, double(lat));
-    extent.West = std::min(extent.West, double(lon));
-    extent.East = std::max(extent.East, double(lon));
-  }
-  if (first) return true;  // an empty index leaves the extent as it was
-  if (BaseFileName(base).contains(QLatin1String("mapono"), Qt::CaseInsensitive)) extent.West *= 1.5;
-  Geography().MapExtent = extent;
+  std::optional<MapFileExtent> extent = CoastIndexExtent(f.readAll());
+  if (!extent) return true;  // an empty index leaves the extent as it was
+  if (BaseFileName(base).contains(QLatin1String("mapono"), Qt::CaseInsensitive)) extent->West *= 1.5;
+  Geography().MapExtent = *extent;
   return true;
 }
 
@@ -230,6 +252,17 @@ QRect QuietArea(const QPainter& canvas) {
                      pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
                      pen.color().alpha() == 255 && (pen.widthF() == 0 || pen.widthF() == 1);
   return quiet ? QRect(0, 0, canvas.device()->width(), canvas.device()->height()) : QRect();
+}
+
+// Pixels further out than this are no place on any device (and a coordinate holds them).
+constexpr double kMaxPixel = 1 << 30;
+
+// The whole degree of a view bound; a bound beyond any map is held at a value that still
+// compares with every cell.
+int CellOf(double degrees) {
+  if (!(degrees > -1000)) return -1000;
+  if (!(degrees < 1000)) return 1000;
+  return static_cast<int>(std::trunc(degrees));
 }
 
 }  // namespace
@@ -274,22 +307,27 @@ void DrawCoastlineData(const CoastlineData& data, QPainter& canvas, double offse
       built->lengths.push_back(int(kept - start));
       start = kept;
     };
-    const int s = static_cast<int>(std::trunc(view.ViewSouth));
-    const int n = static_cast<int>(std::trunc(view.ViewNorth + 1));
-    const int e = static_cast<int>(std::trunc(view.ViewEast + 1));
-    int w = static_cast<int>(std::trunc(view.ViewWest));
+    const int s = CellOf(view.ViewSouth);
+    const int n = CellOf(view.ViewNorth + 1);
+    const int e = CellOf(view.ViewEast + 1);
+    int w = CellOf(view.ViewWest);
     if (w <= 0) w -= 1;
+    // Beyond the poles' meridional parts no point lies; a larger value is a damaged point.
+    static const double poleParts = MeridionalParts(90.0);
     for (const CoastIndexLine& line : data.Index()) {
       if (line.Lat < s || line.Lon > e || line.Lon < w) continue;
       if (line.Lat > n && data.SortedByLatitude()) break;
       const CoastRecord* p = data.PointsOf(line);
       for (int i = 0; i < line.Count; ++i, ++p) {
         if (p->Lat > view.ViewSouth && p->Lat < view.ViewNorth && p->Lon > view.ViewWest && p->Lon < view.ViewEast) {
-          points.emplace_back(int(Nearest(LonToUnits(p->Lon) + offsetX)),
-                              int(Nearest(offsetY - MeridionalToUnits(p->Meridional))));
-        } else {
-          endRun();
+          const double x = LonToUnits(p->Lon) + offsetX;
+          const double y = offsetY - MeridionalToUnits(p->Meridional);
+          if (std::fabs(p->Meridional) <= poleParts && std::fabs(x) < kMaxPixel && std::fabs(y) < kMaxPixel) {
+            points.emplace_back(int(Nearest(x)), int(Nearest(y)));
+            continue;
+          }
         }
+        endRun();
       }
       endRun();
     }

@@ -49,6 +49,8 @@ TEST_F(CoastlineTest, ExtentFromTheIndex) {
       {"mapono", "3 47 -20\r\n4 65 30\r\n\r\n", {47, 65, -30, 30}},  // west x 1.5
       {"MAPONO2", "3 47 -20\n", {47, 47, -30, -20}},                  // name part, any case
       {"seemed", "5 30 -9\n5 45 41\n5 44 3\n", {30, 45, -9, 41}},
+      // Cells off the globe are damage, not part of the map; nor is a segment the index refuses.
+      {"seemap3", "12 55 8\n7 99999 10\n3 54 -2000000000\n221 60 20\n2 54 9\n", {54, 55, 8, 9}},
   };
   for (const auto& c : cases) {
     dir.write(QString(c.name) + ".anz", c.index);
@@ -90,21 +92,27 @@ TEST_F(CoastlineTest, DamagedIndexIsRefusedWhereItStopsMakingSense) {
     const char* index;
     size_t segments;
     bool damaged;
+    qint64 lastFirst;  // first point of the last segment kept
   } cases[] = {
-      {"5 54 8\n3 54 8\n", 2, false},
-      {"5 54 8\n221 54 8\n2 54 8\n", 1, true},   // more than a segment can hold
-      {"220 54 8\n11 54 8\n", 1, true},          // runs past the end of the point file
-      {"220 54 8\n10 54 8\n", 2, false},         // exactly the whole file
-      {"5 54 8\n-3 54 8\n", 1, true},
-      {"5 54 8\nx y z\n5 54 8\n", 1, true},
-      {"\n5 54 8\n\n", 1, false},
+      {"5 54 8\n3 54 8\n", 2, false, 5},
+      // Lines whose count still tells where the next segment starts: only they are left out.
+      {"5 54 8\n221 54 8\n2 54 8\n", 2, true, 226},  // more than a segment can hold
+      {"5 54 8\n3 91 8\n2 54 8\n", 2, true, 8},      // a cell off the globe
+      {"5 54 8\n3 54 -181\n2 54 8\n", 2, true, 8},
+      {"5 54 8\n0 54 8\n2 54 8\n", 2, true, 5},      // a segment of no point
+      {"220 54 8\n11 54 8\n", 1, true, 0},          // runs past the end of the point file
+      {"220 54 8\n10 54 8\n", 2, false, 220},       // exactly the whole file
+      {"5 54 8\n-3 54 8\n2 54 8\n", 1, true, 0},   // no count: nothing after it can be found
+      {"5 54 8\nx y z\n5 54 8\n", 1, true, 0},
+      {"\n5 54 8\r\n\n", 1, false, 0},
   };
   for (const auto& c : cases) {
     dir.write("m.anz", c.index);
     QString problem;
     const auto data = CoastlineData::Load(dir.file("m"), &problem);
     ASSERT_TRUE(data) << c.index;
-    EXPECT_EQ(data->Index().size(), c.segments) << c.index;
+    ASSERT_EQ(data->Index().size(), c.segments) << c.index;
+    EXPECT_EQ(data->Index().back().First, c.lastFirst) << c.index;
     EXPECT_EQ(data->Damaged(), c.damaged) << c.index;
     EXPECT_EQ(problem.isEmpty(), !c.damaged) << c.index;
   }
@@ -159,28 +167,35 @@ TEST_F(CoastlineTest, ChoiceByEditionRegionAndSetting) {
   }
 }
 
-TEST_F(CoastlineTest, KamberChoosesByExtraMapOrLoginName) {
-  App().Edition = TEdition::Kamber;
-  App().RegionLetter = "s";
+TEST_F(CoastlineTest, ExtraMapOfKamberAndParvolAndKamberByLoginName) {
   dir.write("Extra.blk", "x");
   struct {
+    TEdition edition;
     const char* karte;
     const char* login;
     const char* expected;
+    const char* region;  // region letter afterwards
   } cases[] = {
-      {"Extra", "abcnx", "Extra"},      // the extra map wins when its file is there
-      {" ", "abcnx", "mapnord"},        // second-last letter n
-      {"", "kambm1", "mapmean"},        // m
-      {"Missing", "kambs1", "seeall"},  // no such file, other letter
-      {"", "x", "seeall"},              // too short to have a second-last letter
-      {"../Extra", "abcnx", "mapnord"}, // only a plain name in the program directory
+      {TEdition::Kamber, "Extra", "abcnx", "Extra", "n"},      // the extra map wins when its file is there
+      {TEdition::Kamber, " ", "abcnx", "mapnord", "n"},        // second-last letter n
+      {TEdition::Kamber, "", "kambm1", "mapmean", "n"},        // m
+      {TEdition::Kamber, "Missing", "kambs1", "seeall", "n"},  // no such file, other letter
+      {TEdition::Kamber, "", "x", "seeall", "n"},              // too short to have a second-last letter
+      {TEdition::Kamber, "../Extra", "abcnx", "mapnord", "n"}, // only a plain name in the program directory
+      {TEdition::Kamber, "", "abcNx", "seeall", "n"},          // the letter as written, like the observations
+      {TEdition::Kamber, "", "abcMx", "seeall", "n"},
+      {TEdition::Parvol, "Extra", "abcnx", "Extra", "s"},      // Parvol offers the extra map too
+      {TEdition::Parvol, "Missing", "abcnx", "mapmed", "s"},   // neither map of the region there
+      {TEdition::Osmara, "Extra", "abcnx", "mapmed", "s"},     // other editions have none
   };
   for (const auto& c : cases) {
+    App().Edition = c.edition;
+    App().RegionLetter = "s";
     Config().Karte = c.karte;
     Config().LoginName = c.login;
-    Config().Map = true;
+    Config().Map = false;
     EXPECT_EQ(ChooseCoastlineBase(), dir.path() + c.expected) << c.karte << " " << c.login;
-    EXPECT_EQ(App().RegionLetter, "n");
+    EXPECT_EQ(App().RegionLetter, c.region) << c.karte << " " << c.login;
   }
 }
 
@@ -222,6 +237,37 @@ TEST_F(CoastlineTest, DrawingReadsTheViewsCellsAndConnectsInsidePoints) {
     DrawCoastline(dir.file("seemap"), p, 10, 500);
   }
   EXPECT_TRUE(dev.Ops().isEmpty());
+}
+
+// A damaged point file: meridional parts beyond those of the poles would put the point
+// anywhere (or beyond what a pixel coordinate holds). Such a point is left out and cuts its run.
+TEST_F(CoastlineTest, PointsWithImpossibleMeridionalPartsAreLeftOut) {
+  const auto point = [](double lon, double lat, double meridional) {
+    unsigned char rec[18];
+    DoubleToReal48(lon, rec);
+    DoubleToReal48(lat, rec + 6);
+    DoubleToReal48(meridional, rec + 12);
+    return QByteArray(reinterpret_cast<const char*>(rec), 18);
+  };
+  SetProjection(1.75, 1000, 55.5, 54.0, 9.9, 8.0);
+  for (const double bad : {1e30, -1e30, 2e5, -2e5, 1e12}) {
+    const QByteArray blk = point(8.2, 54.2, MeridionalParts(54.2)) + point(8.3, 54.3, MeridionalParts(54.3)) +
+                           point(8.4, 54.4, bad) + point(8.5, 54.5, MeridionalParts(54.5)) +
+                           point(8.6, 54.6, MeridionalParts(54.6));
+    const auto data = CoastlineData::FromBytes(dir.file("bad"), blk, "5 54 8\n");
+    ASSERT_FALSE(data->Damaged());
+    RecordingPaintDevice dev;
+    {
+      QPainter p(&dev);
+      DrawCoastlineData(*data, p, 10, 500);
+    }
+    const auto lines = dev.Ops(RecordedOp::Polyline);
+    ASSERT_EQ(lines.size(), 2) << bad << " " << dev.Dump().toStdString();
+    EXPECT_EQ(lines[0].points, QPolygonF({QPointF(Nearest(LonToUnits(8.2) + 10), Nearest(500 - LatToUnits(54.2))),
+                                          QPointF(Nearest(LonToUnits(8.3) + 10), Nearest(500 - LatToUnits(54.3)))}))
+        << bad;
+    EXPECT_EQ(lines[1].points.size(), 2) << bad;
+  }
 }
 
 // Points closer than a pixel: the raster picture is the one of all points and runs drawn, other
