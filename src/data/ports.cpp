@@ -7,6 +7,7 @@
 #include "base/app_state.h"
 #include "base/codepage.h"
 #include "data/geometry.h"
+#include "data/text_lines.h"
 #include "platform/platform.h"
 
 namespace {
@@ -36,10 +37,12 @@ bool HasLowerCaseLetter(const QString& s) {
 bool ReadPorts(TStadtList& list, const QString& fileName) {
   QFile f(fileName);
   if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) return true;
+  return ReadPortsBytes(list, f.readAll());
+}
+
+bool ReadPortsBytes(TStadtList& list, const QByteArray& bytes) {
   list.clear();
-  while (!f.atEnd()) {
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+  for (const QByteArray& line : TextLines(bytes)) {
     if (line.trimmed().isEmpty()) continue;
     qsizetype pos = 0;
     double lat = 0, lon = 0;

@@ -12,6 +12,7 @@
 #include "base/datetime.h"
 #include "base/formatting.h"
 #include "data/data_state.h"
+#include "data/text_lines.h"
 #include "platform/platform.h"
 
 namespace {
@@ -88,11 +89,14 @@ std::optional<TDateTime> IssueDate(const QString& line) {
 }  // namespace
 
 std::vector<GeoPoint> ReadGeoPoints(const QString& fileName) {
-  std::vector<GeoPoint> points;
   QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return points;
-  while (!f.atEnd()) {
-    const QByteArray line = f.readLine();
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return ReadGeoPointsBytes(f.readAll());
+}
+
+std::vector<GeoPoint> ReadGeoPointsBytes(const QByteArray& bytes) {
+  std::vector<GeoPoint> points;
+  for (const QByteArray& line : TextLines(bytes)) {
     if (line.trimmed().isEmpty()) continue;
     double lat = 0, lon = 0;
     if (!ReadTwoNumbers(line, lat, lon)) break;
@@ -145,14 +149,16 @@ bool ReadShippingLanes() {
 void ReadAreaForecastFile(TRegion4& areas, const QString& fileName) {
   QFile f(fileName);
   if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) return;
+  ReadAreaForecastBytes(areas, f.readAll());
+}
+
+void ReadAreaForecastBytes(TRegion4& areas, const QByteArray& bytes) {
   enum class Kind { None, Ignored, Date, Heading, Outlook, AreaName, Text };
   Kind previous = Kind::None;
   int current = -1;  // area whose texts the text lines extend; -1 none
   bool outlook = false;
   const int count = std::min(areas.Count, int(TRegion4::kAreas));
-  while (!f.atEnd()) {
-    QByteArray raw = f.readLine();
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+  for (const QByteArray& raw : TextLines(bytes)) {
     const QString line = Cp1252ToString(OemToAnsiUmlauts(raw));
     // The product's keywords are matched regardless of letter case.
     auto has = [&](const char* word) { return line.contains(QLatin1String(word), Qt::CaseInsensitive); };

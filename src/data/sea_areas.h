@@ -2,6 +2,7 @@
 // The layers of edition Parvol: the boundaries of the sea areas of the area forecast
 // ("RegionIV.txt"), the main shipping lanes ("SeewegN.txt") and the area forecast texts
 // ("lagee.xxn").
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -11,6 +12,8 @@
 // Reads a point file (one "lat lon" per line, decimal degrees, the rest of the line ignored).
 // A line that does not start with two numbers ends the list. Blank lines are skipped.
 std::vector<GeoPoint> ReadGeoPoints(const QString& fileName);
+// The same on the file's bytes.
+std::vector<GeoPoint> ReadGeoPointsBytes(const QByteArray& bytes);
 
 // Builds the 25 boundary polylines from the numbered points (numbers from 1); numbers beyond
 // the points given are left out of their line.
@@ -26,6 +29,8 @@ bool ReadShippingLanes();
 // Appends the texts of the area forecast `fileName` to `areas` (texts accumulate over reads)
 // and sets its issue date. Nothing happens when the file is missing.
 void ReadAreaForecastFile(TRegion4& areas, const QString& fileName);
+// The same on the file's bytes.
+void ReadAreaForecastBytes(TRegion4& areas, const QByteArray& bytes);
 // "lagee.xxn" of the data directory into Data().ParvolAreas.
 void ReadAreaForecast();
 

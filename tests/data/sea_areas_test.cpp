@@ -28,6 +28,7 @@ class SeaAreaTest : public ::testing::Test {
   void SetUp() override {
     ResetAppState();
     ResetGeography();
+    ResetDataState();  // the sea areas and their texts
     App().ProgramDir = prog.path();
     App().DataDir = data.path();
   }
