@@ -20,6 +20,8 @@
 #include "base/translation.h"
 #include "base/translation_ui.h"
 #include "chart/map_view.h"
+#include "chart/route_planning.h"
+#include "chart/route_store.h"
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
 #include "chart/weather_symbols.h"
@@ -178,6 +180,7 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   connect(OvcLtimes, &QWidget::customContextMenuRequested, OvcLtimes, &QWidget::hide);
 
   BuildToolBar();
+  BuildRouteControls();
   InstallTranslation(this, "TFKarte");
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -401,6 +404,7 @@ void TFKarte::PaintMap(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(plots.MarkedPos, 16, 16);
   }
+  PaintRoute(p);
   if (dragging_) {
     // The rubber rectangle is drawn over the cached background; moving redraws it.
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -481,6 +485,10 @@ void TFKarte::Activate() {
   if (app.Edition == TEdition::Solwin || app.Edition == TEdition::Vantis)
     actualAction_->setEnabled(!platform::ListMatching(app.DataDir, "????????.ao" + app.RegionLetter).isEmpty());
   UpdateButtonsForEdition();
+  // The ferry editions show their stored route on the map outside planning.
+  if ((app.Edition == TEdition::Delmar || app.Edition == TEdition::Parvol) && !app.RoutePlanning &&
+      !RouteData::RouteName().isEmpty() && RouteStore())
+    RouteStore()->LoadRoute();
   Map().NeedsBackground = true;
   Replot();
 }
@@ -496,7 +504,11 @@ void TFKarte::PrepareControls() {
     if (auto* b = ToolBar1->findChild<QToolButton*>(name))
       b->setEnabled(app.ForecastMode || app.Edition == TEdition::Torven);
   OvcLtimes->hide();
-  PrepareStationSelection();
+  PrepareRouteControls();
+  // A route being planned keeps the stations collected along it.
+  const bool routeStations = app.RoutePlanning && !Plots().Selection.empty() && !Plots().SelectionMode &&
+                             app.Edition != TEdition::Delmar;
+  if (!routeStations) PrepareStationSelection();
   Unmark();
   SearchList->clear();
   const TobsList& list = CurrentList();
@@ -614,6 +626,7 @@ void TFKarte::UpdateGridMenu() {
 
 void TFKarte::ChooseRegion(const QString& letter) {
   AppState& app = App();
+  ClearRouteOnMap();
   app.RegionLetter = letter;
   Data().Area.North = 0;
   const bool ok = app.ForecastMode ? LoadForecastData(app.OutlookMode) : LoadObservations();
@@ -664,7 +677,15 @@ void TFKarte::ChooseData(int kind) {
 
 void TFKarte::StepTime(int step) {
   Unmark();
+  if (step == int(SlotStep::Next)) HideDepartureControls();
   if (!StepSlot(SlotStep(step))) {
+    SetStatusPanel(3, TimePanelText(Times().ShownTime));
+    return;
+  }
+  if (RoutePlanned()) {
+    // The route sets off at the time chosen: its first waypoint shows that slot.
+    Route().DepartureTime = Times().ShownTime;
+    ComputeRoute();
     SetStatusPanel(3, TimePanelText(Times().ShownTime));
     return;
   }
@@ -784,6 +805,7 @@ void TFKarte::ZoomRect(QPoint a, QPoint b) {
   }
   ComputeZoomFactor();
   Map().NeedsBackground = true;
+  RecomputeRouteOnView();
   Replot();
 }
 
@@ -791,11 +813,13 @@ void TFKarte::ZoomOutToFull() {
   ZoomOut();
   SelectStations();
   Unmark();
+  RecomputeRouteOnView();
   Replot();
 }
 
 void TFKarte::MousePress(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  if (!zoomArmed_ && RouteMousePress(e)) return;
   if (e->button() == Qt::LeftButton && zoomArmed_) {
     QPoint start = pos;
     start.setY(std::max(start.y(), LatToY(ViewNorth())));
@@ -830,6 +854,7 @@ void TFKarte::MouseMove(QMouseEvent* e) {
     paintBox_->update();
     return;
   }
+  if (RouteMouseMove(pos)) return;
   const bool inside = lat > ViewSouth() && lat < ViewNorth() && lon > ViewWest() && lon < ViewEast();
   if (!inside) return;
   if (Plots().Marked < 0 && !App().RoutePlanning) SetStatusPanel(2, ReportCountText());
@@ -864,7 +889,10 @@ void TFKarte::MouseMove(QMouseEvent* e) {
 }
 
 void TFKarte::MouseRelease(QMouseEvent* e) {
-  if (!dragging_) return;
+  if (!dragging_) {
+    RouteMouseRelease(e);
+    return;
+  }
   dragging_ = false;
   paintBox_->releaseMouse();
   dragEnd_ = QPoint(std::clamp(e->position().toPoint().x(), LonToX(ViewWest()), LonToX(ViewEast())),
@@ -919,7 +947,11 @@ void TFKarte::ClosingTasks() {
   FlexInf->hide();
   OVCSList->hide();
   OvcLtimes->hide();
+  LBStrecke->hide();
+  HideDepartureControls();
+  if (app.RoutePlanning && app.Edition != TEdition::Delmar && app.Edition != TEdition::Torven) ClearRouteOnMap();
   app.RoutePlanning = false;
+  SetRouteMenuOnButton(false);
 }
 
 void TFKarte::closeEvent(QCloseEvent* e) {

@@ -68,6 +68,29 @@ class TFKarte : public QWidget {
   // "Stationsnamen": the names of the thinnest choice, while the density's choice stays selected.
   void ShowStationNames();
 
+  // Route planning (route_planning_window.cpp).
+  QLineEdit* ATDEdit = nullptr;     // departure time at the first waypoint
+  QWidget* Updown = nullptr;        // one hour earlier or later
+  QListWidget* LBStrecke = nullptr; // stored routes
+  QPlainTextEdit* Memo2 = nullptr;  // the planning tip
+  QLabel* LInfo = nullptr;
+  QMenu* PopStrecke() const { return popStrecke_; }
+  // TBStrecke: planning on or off.
+  void ToggleRoutePlanning();
+  // The route menu's entries.
+  void NewRoute();
+  void ShowRouteList(bool deleting);
+  void ChooseStoredRoute(const QString& name);  // a double click in LBStrecke
+  void SaveRoute();
+  void ExportRoute();
+  void ExportGpx(const QString& path);
+  void ImportGpx(const QString& path);
+  // Enabling of the route menu by the planning state and edition.
+  void UpdateRouteMenu();
+  // Updown: the departure moved by whole hours.
+  void StepDepartureBy(int hours);
+  void ShowRouteTip();
+
   // The one map window of the program.
   static TFKarte* Instance();
 
@@ -75,6 +98,7 @@ class TFKarte : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TMapPaintBox;
@@ -100,6 +124,30 @@ class TFKarte : public QWidget {
   void SeaAreaHover(QPoint pos);
   void ChooseSeaAreaLayer(int tag);
   void ClosingTasks();
+  void BuildRouteControls();
+  bool RouteMousePress(QMouseEvent* e);
+  bool RouteMouseMove(QPoint pos);
+  bool RouteMouseRelease(QMouseEvent* e);
+  void AddDrawnWaypoint(QPoint pos);
+  void FinishDrawnRoute(QPoint pos);
+  // Stations along every leg of the waypoint pixels, the waypoints from the first 12 pixels,
+  // and the weather.
+  void RouteFromPixels();
+  // Pixels from the waypoints of the current view, then as RouteFromPixels.
+  void RouteFromCoordinates();
+  // After zoom: the planned route on the new view.
+  void RecomputeRouteOnView();
+  void ComputeRoute();
+  void PlaceDepartureControls();
+  void HideDepartureControls();
+  void DepartureTextChanged();
+  void ShowWaypointBox(int k, QPoint pos);
+  void PaintRoute(QPainter& p);
+  void PrepareRouteControls();
+  void SetButtonEnabled(const char* name, bool enabled);
+  void SetRouteMenuOnButton(bool on);
+  void ClearRouteOnMap();
+  bool RoutePlanned() const;
 
   TMapPaintBox* paintBox_ = nullptr;
   QLabel* panels_[4] = {};
@@ -112,5 +160,10 @@ class TFKarte : public QWidget {
   QMenu* popAbout_ = nullptr;
   QAction *portsAction_ = nullptr, *lanesAction_ = nullptr, *outlookAction_ = nullptr, *actualAction_ = nullptr;
   QList<QAction*> gridStepActions_;
+  QMenu* popStrecke_ = nullptr;
+  QList<QAction*> routeActions_;  // neu, Laden, Sichern, Löschen, Enroute, Stationen, Export, GPX x2
+  QPoint routeMouse_;              // the mouse while a leg or waypoint is drawn
+  bool ctrlPress_ = false;         // a left press with Ctrl ends the route like the right button
+  QString shownDeparture_;         // the text ATDEdit showed last
   QAction *marksAction_ = nullptr, *linesAction_ = nullptr;
 };

@@ -1,0 +1,263 @@
+// Route planning with the mouse on the map window: drawing, moving a waypoint, the departure
+// controls, the route menu, the waypoint box, saving and loading, and GPX files.
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "chart/map_view.h"
+#include "chart/map_window.h"
+#include "chart/route_gpx.h"
+#include "chart/route_planning.h"
+#include "chart/route_store.h"
+#include "chart/station_plots.h"
+#include "chart/time_controls.h"
+#include "data/data_state.h"
+#include "ferries/route_db.h"
+#include "platform/dialogs.h"
+#include "support/map_fixture.h"
+
+namespace {
+
+class RoutePlanningUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RunStartSteps(fx.exe(), {}));
+    ResetMapView();
+    ResetPlotState();
+    ResetRoute();
+    ResetTimeState();  // the map opens at the first slot, whatever an earlier test left
+    Config().Strecke.clear();
+    Config().Schiffstyp = true;  // a sailing yacht of class 2: 7.7 kt
+    Config().Class = 2;
+    Config().MitMotor = false;
+    main = std::make_unique<TMainform>();
+    map = std::make_unique<TFKarte>();
+    module = std::make_unique<TDModulef>(fx.dir.path(), TDModulef::TAccess::CreateMissing);
+    SetActiveLanguage(Language::English);
+    main->OpenMap(11);  // forecasts
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(map->isVisible());
+    ASSERT_TRUE(App().ForecastMode);
+  }
+  void TearDown() override {
+    map.reset();
+    module.reset();
+  }
+  QWidget* box() { return map->PaintBox(); }
+  QToolButton* button(const char* name) { return map->ToolBar1->findChild<QToolButton*>(name); }
+  QAction* menuEntry(const char* name) {
+    for (QAction* a : map->PopStrecke()->actions())
+      if (a->objectName() == name) return a;
+    return nullptr;
+  }
+  // The pixel of a forecast point of the fixture (row i at 52.3 + 1.4 i N, column j at 0.4 + 2 j E).
+  QPoint point(int i, int j) { return QPoint(LonToX(0.4 + 2 * j), LatToY(52.3 + 1.4 * i)); }
+  QStringList ArrivalTexts() {
+    QStringList t;
+    for (int k = 0; k < Route().RoutePointCount; ++k) t << Route().Strecke[size_t(k)].Text;
+    return t;
+  }
+  // Starts planning and draws four waypoints: three left clicks (one too close to count) and a
+  // right click for the last.
+  void DrawFourWaypoints() {
+    button("TBStrecke")->click();
+    ASSERT_TRUE(App().RoutePlanning);
+    menuEntry("Neu1")->trigger();
+    ASSERT_EQ(Route().RouteState, TRouteState::New);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(1, 0));
+    ASSERT_EQ(Route().RouteState, TRouteState::Drawing);
+    // Two moves: a move to where the pointer already is (from an earlier test) sends nothing.
+    QTest::mouseMove(box(), point(1, 1));
+    QTest::mouseMove(box(), point(1, 2));
+    EXPECT_TRUE(map->StatusPanel(1).contains(" nm Dir: 90")) << map->StatusPanel(1).toStdString();
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(1, 2));
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(1, 2) + QPoint(10, 0));  // within 16 pixels
+    EXPECT_EQ(Route().WaypointPixels.size(), 2);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(2, 3));
+    QTest::mouseClick(box(), Qt::RightButton, {}, point(3, 4));
+  }
+  MapFixture fx;
+  std::unique_ptr<TMainform> main;
+  std::unique_ptr<TFKarte> map;
+  std::unique_ptr<TDModulef> module;
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped{&dialogs};
+};
+
+TEST_F(RoutePlanningUiTest, DrawMoveAndDepartLater) {
+  // Before a route exists only "neu", "Laden" and "GPX Import" are offered.
+  button("TBStrecke")->click();
+  map->UpdateRouteMenu();
+  EXPECT_TRUE(menuEntry("Neu1")->isEnabled());
+  EXPECT_TRUE(menuEntry("Laden1")->isEnabled());
+  EXPECT_FALSE(menuEntry("Sichern1")->isEnabled());
+  EXPECT_FALSE(menuEntry("Export1")->isEnabled());
+  button("TBStrecke")->click();
+  EXPECT_EQ(map->StatusPanel(1), "Wind [kt]");
+
+  DrawFourWaypoints();
+  RouteData& route = Route();
+  ASSERT_EQ(route.RouteState, TRouteState::Complete);
+  ASSERT_EQ(route.RoutePointCount, 4);
+  EXPECT_TRUE(route.HasWeather);
+  EXPECT_EQ(RouteData::RouteName(), "StatStat");
+  EXPECT_EQ(route.RouteFrom, "Stat5");
+  EXPECT_EQ(route.RouteTo, "Stat19");
+  EXPECT_NEAR(route.RouteLat[3], 52.3 + 1.4 * 3, 0.02);
+  const QStringList before = ArrivalTexts();
+  for (const QString& t : before) EXPECT_FALSE(t.isEmpty());
+  EXPECT_EQ(Data().CurrentSlot, 1);
+  ASSERT_TRUE(map->ATDEdit->isVisible());
+  EXPECT_EQ(map->ATDEdit->text(), FormatDateTime("ddd dd/mm hh", fx.base));
+  map->UpdateRouteMenu();
+  for (QAction* a : map->PopStrecke()->actions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  box()->repaint();
+  EXPECT_TRUE(map->StatusPanel(2).endsWith("h)")) << map->StatusPanel(2).toStdString();
+  EXPECT_EQ(map->StatusPanel(1), "StatStat");
+
+  // The waypoint box of waypoint 2 under the mouse.
+  QTest::mouseMove(box(), point(2, 3) + QPoint(2, -1));
+  ASSERT_TRUE(map->FlexInf->isVisible());
+  EXPECT_TRUE(map->FlexInf->text().startsWith(route.Strecke[2].Text)) << map->FlexInf->text().toStdString();
+  EXPECT_TRUE(map->FlexInf->text().contains("Wind: ")) << map->FlexInf->text().toStdString();
+
+  // Move waypoint 2 a column to the west: the route is computed again from the new position.
+  QTest::mousePress(box(), Qt::LeftButton, {}, point(2, 3) + QPoint(3, 3));
+  ASSERT_EQ(route.RouteState, TRouteState::Moving);
+  QTest::mouseMove(box(), point(2, 2));
+  QTest::mouseRelease(box(), Qt::LeftButton, {}, point(2, 2));
+  ASSERT_EQ(route.RouteState, TRouteState::Complete);
+  EXPECT_NEAR(route.RouteLon[2], 4.4, 0.02);
+  EXPECT_EQ(route.WaypointStations[2], 12);
+  const QStringList moved = ArrivalTexts();
+  EXPECT_NE(moved[2], before[2]);
+  EXPECT_EQ(moved[0], before[0]);
+
+  // Three hours later with the spinner: the first waypoint shows slot 2, and every arrival moves.
+  auto* up = map->Updown->findChild<QToolButton*>("UpdownUp");
+  ASSERT_TRUE(up && map->Updown->isVisible());
+  for (int i = 0; i < 3; ++i) up->click();
+  EXPECT_DOUBLE_EQ(route.DepartureTime, fx.base + 3 / 24.0);
+  EXPECT_EQ(Data().CurrentSlot, 2);
+  EXPECT_EQ(map->ATDEdit->text(), FormatDateTime("ddd dd/mm hh", fx.base + 3 / 24.0));
+  EXPECT_TRUE(map->StatusPanel(3).startsWith("Vhs: ")) << map->StatusPanel(3).toStdString();
+  const QStringList later = ArrivalTexts();
+  for (int k = 0; k < 4; ++k) EXPECT_NE(later[k], moved[k]) << k;
+  EXPECT_TRUE(later[0].startsWith(FormatDateTime("d/mm hh:mm", fx.base + 3 / 24.0)));
+
+  // Zooming out keeps the waypoints and recomputes the route on the new view.
+  const auto lat = route.RouteLat;
+  map->ZoomOutToFull();
+  EXPECT_EQ(route.RouteLat, lat);
+  EXPECT_EQ(route.RouteState, TRouteState::Complete);
+  EXPECT_EQ(ArrivalTexts(), later);
+}
+
+TEST_F(RoutePlanningUiTest, CtrlClickEndsAndAFarRouteGetsNoWeather) {
+  button("TBStrecke")->click();
+  menuEntry("Neu1")->trigger();
+  QTest::mouseClick(box(), Qt::LeftButton, {}, point(1, 0));
+  QTest::mouseClick(box(), Qt::LeftButton, Qt::ControlModifier, point(1, 2));
+  EXPECT_EQ(Route().RouteState, TRouteState::Complete);
+  EXPECT_EQ(Route().RoutePointCount, 2);
+  EXPECT_TRUE(Route().HasWeather);
+
+  // A route over the empty corner of the map: no station along it, no waypoints, no weather.
+  menuEntry("Neu1")->trigger();
+  const QPoint corner(LonToX(ViewWest()) + 5, LatToY(ViewNorth()) + 5);
+  QTest::mouseClick(box(), Qt::LeftButton, {}, corner);
+  QTest::mouseClick(box(), Qt::RightButton, {}, corner + QPoint(20, 0));
+  EXPECT_EQ(Route().RouteState, TRouteState::Complete);
+  EXPECT_EQ(Route().RoutePointCount, 0);
+  EXPECT_FALSE(map->ATDEdit->isVisible());
+  // Saving it says that it lies outside the data area.
+  map->SaveRoute();
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages.last().text, "Route outside data area!");
+}
+
+TEST_F(RoutePlanningUiTest, SaveLoadDeleteAndExport) {
+  DrawFourWaypoints();
+  dialogs.inputAnswers = {"Start", "End", "Crossing"};
+  map->SaveRoute();
+  EXPECT_EQ(module->RouteNames(), QStringList{"Crossing"});
+  ResetRoute();
+  map->ShowRouteList(false);
+  ASSERT_TRUE(map->LBStrecke->isVisible());
+  ASSERT_EQ(map->LBStrecke->count(), 1);
+  map->ChooseStoredRoute("crossing");
+  EXPECT_FALSE(map->LBStrecke->isVisible());
+  EXPECT_EQ(Route().RoutePointCount, 4);
+  EXPECT_EQ(Route().RouteFrom, "Start");
+  EXPECT_DOUBLE_EQ(Route().RouteLat[0], StoredCoordinate(Route().RouteLat[0]));
+  EXPECT_TRUE(Route().HasWeather);
+  EXPECT_DOUBLE_EQ(Route().DepartureTime, Data().FirstForecastTime);
+
+  // Export: the CSV file in the data directory, and the message naming it.
+  map->ExportRoute();
+  const QString csv = App().DataDir + "crossing.csv";
+  EXPECT_TRUE(QFile::exists(csv));
+  EXPECT_EQ(dialogs.messages.last().text, "Waypoints saved: " + csv);
+
+  // GPX out and in again: the same waypoints.
+  const QString gpx = fx.dir.file("crossing.gpx");
+  map->ExportGpx(gpx);
+  const auto lat = Route().RouteLat, lon = Route().RouteLon;
+  menuEntry("Neu1")->trigger();
+  map->ImportGpx(gpx);
+  EXPECT_EQ(Route().RoutePointCount, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(Route().RouteLat[size_t(i)], lat[size_t(i)], 1e-6);
+    EXPECT_NEAR(Route().RouteLon[size_t(i)], lon[size_t(i)], 1e-6);
+  }
+  EXPECT_TRUE(Route().HasWeather);
+
+  // Delete, answering No and then Yes.
+  map->ShowRouteList(true);
+  EXPECT_EQ(Route().RouteState, TRouteState::Delete);
+  dialogs.answers = {platform::mbNo};
+  map->ChooseStoredRoute("Crossing");
+  EXPECT_EQ(module->RouteNames(), QStringList{"Crossing"});
+  EXPECT_EQ(dialogs.messages.last().text, "Crossing You want delete?");
+  map->ShowRouteList(true);
+  dialogs.answers = {platform::mbYes};
+  map->ChooseStoredRoute("Crossing");
+  EXPECT_EQ(module->RouteNames(), QStringList());
+  EXPECT_EQ(Route().RouteState, TRouteState::Complete);
+}
+
+TEST_F(RoutePlanningUiTest, GpxImportKeepsTwelvePointsAndRefusesOtherFiles) {
+  DrawFourWaypoints();
+  const auto lat = Route().RouteLat;
+  // Not a GPX file: a clear message, and the route stays as it was.
+  const QString text = fx.dir.file("route.txt");
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("53.7,0.4\n55.1,8.4\n");
+  f.close();
+  map->ImportGpx(text);
+  EXPECT_EQ(dialogs.messages.last().text, "The file is no GPX route: " + text);
+  EXPECT_EQ(Route().RouteLat, lat);
+  EXPECT_EQ(Route().RoutePointCount, 4);
+  map->ImportGpx(fx.dir.file("missing.gpx"));
+  EXPECT_EQ(Route().RoutePointCount, 4);
+
+  GpxRoute many;
+  many.Name = "Zigzag";
+  for (int i = 0; i < 14; ++i) many.Points << GpxPoint{53.0 + 0.3 * i, 1.0 + 0.5 * (i % 2), {}, {}};
+  const QString path = fx.dir.file("zigzag.gpx");
+  ASSERT_TRUE(SaveGpxRoute(path, many));
+  map->ImportGpx(path);
+  EXPECT_EQ(Route().RoutePointCount, 12);
+  EXPECT_DOUBLE_EQ(Route().RouteLat[11], 53.0 + 0.3 * 11);
+  EXPECT_EQ(RouteData::RouteName(), "Zigzag");
+  EXPECT_EQ(dialogs.messages.last().text, "The route has more than 12 points; the first 12 were taken: " + path);
+}
+
+}  // namespace
