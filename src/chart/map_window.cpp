@@ -174,6 +174,11 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   OvcLtimes->hide();
   connect(OvcLtimes, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     ChooseTimeListEntry(item->text(), QDate::currentDate().year());
+    if (RoutePlanned()) {
+      // A planned route sets off at the time chosen.
+      Route().DepartureTime = Times().ShownTime;
+      ComputeRoute();
+    }
     SetStatusPanel(3, TimePanelText(Times().ShownTime));
     Replot();
   });

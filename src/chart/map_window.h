@@ -130,10 +130,9 @@ class TFKarte : public QWidget {
   bool RouteMouseRelease(QMouseEvent* e);
   void AddDrawnWaypoint(QPoint pos);
   void FinishDrawnRoute(QPoint pos);
-  // Stations along every leg of the waypoint pixels, the waypoints from the first 12 pixels,
-  // and the weather.
+  // The waypoints from the first 12 waypoint pixels, then as RouteFromCoordinates.
   void RouteFromPixels();
-  // Pixels from the waypoints of the current view, then as RouteFromPixels.
+  // Pixels from the waypoints in the current view, the stations along every leg, the weather.
   void RouteFromCoordinates();
   // After zoom: the planned route on the new view.
   void RecomputeRouteOnView();

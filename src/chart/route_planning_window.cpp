@@ -39,6 +39,14 @@ double LegCourse(QPoint a, QPoint b) {
   return PlaneDistanceCourse(YToLat(a.y()), XToLon(a.x()), YToLat(b.y()), XToLon(b.x())).Course;
 }
 
+// A new or redrawn route collects its stations afresh.
+void EmptySelection() {
+  PlotState& plots = Plots();
+  plots.Selection.clear();
+  plots.SelectionDistance.clear();
+  plots.SelectionNames.clear();
+}
+
 QString TotalText(double totalNm, int legs) {
   return QString::number(Nearest(totalNm)) + " nm (" + QString::number(legs + 1) + ")";
 }
@@ -205,6 +213,8 @@ void TFKarte::ToggleRoutePlanning() {
   }
   Map().NeedsBackground = true;
   PrepareControls();
+  // Preparing greys the button; the stations just loaded are there to be shown.
+  if (plots.SelectionMode && !plots.Selection.empty()) SetButtonEnabled("Bildbutton", true);
   if (app.RoutePlanning) {
     // A route of earlier planning is not kept across planning off and on: its name goes.
     if (Route().RouteState == TRouteState::Idle) RouteData::RouteName().clear();
@@ -239,9 +249,7 @@ void TFKarte::PrepareRouteControls() {
     plots.Code = "S";
     SetStatusPanel(1, ElementPanelText("S"));
     if (!app.StartedWithParameters) {
-      plots.Selection.clear();
-      plots.SelectionDistance.clear();
-      plots.SelectionNames.clear();
+      EmptySelection();
       SetButtonEnabled("TipButton", true);
       SetRouteMenuOnButton(true);
     }
@@ -274,9 +282,7 @@ void TFKarte::NewRoute() {
   if (!app.RoutePlanning) ToggleRoutePlanning();
   ClearRouteOnMap();
   Route().RouteState = TRouteState::New;
-  Plots().Selection.clear();
-  Plots().SelectionDistance.clear();
-  Plots().SelectionNames.clear();
+  EmptySelection();
   LBStrecke->hide();
   Replot();
 }
@@ -441,32 +447,19 @@ void TFKarte::ComputeRoute() {
 
 void TFKarte::RouteFromPixels() {
   RouteData& route = Route();
-  PlotState& plots = Plots();
-  plots.Selection.clear();
-  plots.SelectionDistance.clear();
-  plots.SelectionNames.clear();
-  route.RouteTotal = 0;
-  const QVector<QPoint>& px = route.WaypointPixels;
-  for (int k = 1; k < px.size(); ++k) {
-    route.RouteTotal += LegNm(px[k - 1], px[k]);
-    CollectStationsAlongLeg(px[k - 1], px[k]);
-  }
-  route.RouteLegCount = std::max(0, int(px.size()) - 1);
-  route.RoutePointCount = std::min<int>(int(px.size()), kMaxRoutePoints);
+  route.RoutePointCount = std::min<int>(int(route.WaypointPixels.size()), kMaxRoutePoints);
   for (int i = 0; i < route.RoutePointCount; ++i) {
-    route.RouteLat[size_t(i)] = YToLat(px[i].y());
-    route.RouteLon[size_t(i)] = XToLon(px[i].x());
+    route.RouteLat[size_t(i)] = YToLat(route.WaypointPixels[i].y());
+    route.RouteLon[size_t(i)] = XToLon(route.WaypointPixels[i].x());
   }
-  ComputeRoute();
+  RouteFromCoordinates();
 }
 
 void TFKarte::RouteFromCoordinates() {
   RouteData& route = Route();
+  // The waypoints stay exactly as they are: only the pixels follow the view.
   route.WaypointPixels = RoutePixels();
-  PlotState& plots = Plots();
-  plots.Selection.clear();
-  plots.SelectionDistance.clear();
-  plots.SelectionNames.clear();
+  EmptySelection();
   route.RouteTotal = 0;
   const QVector<QPoint>& px = route.WaypointPixels;
   for (int k = 1; k < px.size(); ++k) {
@@ -476,7 +469,6 @@ void TFKarte::RouteFromCoordinates() {
     CollectStationsAlongLeg(px[k - 1], px[k]);
   }
   route.RouteLegCount = std::max(0, int(px.size()) - 1);
-  // The waypoints stay exactly as stored: only the pixels follow the view.
   ComputeRoute();
 }
 
@@ -576,9 +568,7 @@ bool TFKarte::RouteMousePress(QMouseEvent* e) {
   if (state == TRouteState::New) {
     route.DepartureTime = Times().ShownTime;
     ClearRoutePoints();
-    Plots().Selection.clear();
-    Plots().SelectionDistance.clear();
-    Plots().SelectionNames.clear();
+    EmptySelection();
     route.WaypointPixels = {pos};
     route.RouteState = TRouteState::Drawing;
     routeMouse_ = pos;
@@ -682,13 +672,7 @@ void TFKarte::FinishDrawnRoute(QPoint pos) {
     paintBox_->update();
     return;
   }
-  route.RoutePointCount = std::min<int>(int(route.WaypointPixels.size()), kMaxRoutePoints);
-  route.WaypointPixels.resize(route.RoutePointCount);
-  for (int i = 0; i < route.RoutePointCount; ++i) {
-    route.RouteLat[size_t(i)] = YToLat(route.WaypointPixels[i].y());
-    route.RouteLon[size_t(i)] = XToLon(route.WaypointPixels[i].x());
-  }
+  RouteFromPixels();
   NameRoute();
   SetStatusPanel(1, RouteData::RouteName());
-  ComputeRoute();
 }

@@ -157,6 +157,16 @@ TEST_F(RoutePlanningUiTest, DrawMoveAndDepartLater) {
   EXPECT_EQ(route.RouteLat, lat);
   EXPECT_EQ(route.RouteState, TRouteState::Complete);
   EXPECT_EQ(ArrivalTexts(), later);
+
+  // The step buttons move the departure; from the last slot the legs run past the forecast and
+  // their waypoints get no weather (grey markers).
+  button("Lastbtn")->click();
+  EXPECT_EQ(Data().CurrentSlot, 48);
+  EXPECT_DOUBLE_EQ(route.DepartureTime, Data().ForecastList[0].Time[48]);
+  EXPECT_FALSE(route.Strecke[0].Text.isEmpty());
+  for (int k = 1; k < 4; ++k) EXPECT_TRUE(route.Strecke[size_t(k)].Text.isEmpty()) << k;
+  const QPoint third = RoutePixels()[3];
+  EXPECT_EQ(box()->grab().toImage().pixelColor(third + QPoint(3, 3)), QColor(Qt::gray));
 }
 
 TEST_F(RoutePlanningUiTest, CtrlClickEndsAndAFarRouteGetsNoWeather) {
@@ -258,6 +268,41 @@ TEST_F(RoutePlanningUiTest, GpxImportKeepsTwelvePointsAndRefusesOtherFiles) {
   EXPECT_DOUBLE_EQ(Route().RouteLat[11], 53.0 + 0.3 * 11);
   EXPECT_EQ(RouteData::RouteName(), "Zigzag");
   EXPECT_EQ(dialogs.messages.last().text, "The route has more than 12 points; the first 12 were taken: " + path);
+}
+
+TEST_F(RoutePlanningUiTest, StartedWithParametersPlanningSelectsStations) {
+  App().StartedWithParameters = true;
+  const QString file = SelectionFileName();
+  ASSERT_TRUE(file.endsWith("aktselect.txt"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Stat3\r\nStat7\r\nNowhere\r\n");
+  f.close();
+
+  button("TBStrecke")->click();
+  ASSERT_TRUE(Plots().SelectionMode);
+  EXPECT_TRUE(map->LbStation->isVisible());
+  ASSERT_EQ(map->LbStation->count(), 2);
+  EXPECT_EQ(map->LbStation->item(1)->text(), "Stat7");
+  EXPECT_TRUE(button("Bildbutton")->isEnabled());
+  EXPECT_EQ(Route().WaypointStations[0], 3);
+  EXPECT_EQ(Route().WaypointStations[1], 7);
+  // The selected stations carry red triangles.
+  const TobsRecord& r = Data().ForecastList[7];
+  const QImage picture = box()->grab().toImage();
+  const QColor edge = picture.pixelColor(LonToX(r.Lon), LatToY(r.Lat) + 2);
+  EXPECT_EQ(edge, QColor(PlotColor(pcRed))) << edge.name().toStdString();
+
+  // A right click on a station adds it (no route menu in this mode); planning off saves the list.
+  QTest::mouseClick(box(), Qt::RightButton, {}, point(2, 2) + QPoint(1, 1));
+  EXPECT_FALSE(map->PopStrecke()->isVisible());
+  ASSERT_EQ(map->LbStation->count(), 3);
+  EXPECT_EQ(map->LbStation->item(2)->text(), "Stat12");
+  button("TBStrecke")->click();
+  EXPECT_FALSE(Plots().SelectionMode);
+  EXPECT_TRUE(Plots().Selection.empty());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("Stat3\r\nStat7\r\nStat12\r\n"));
 }
 
 }  // namespace

@@ -144,7 +144,11 @@ int Run(const QStringList& argList) {
   route.DepartureTime = departure;
   Data().CurrentSlot = std::clamp(SlotForTime(departure), 1, std::max(1, data.SlotCount));
   Times().ShownTime = departure;
-  ComputeCurrentRouteWeather();
+  // Computed for every edition, also for Delmar, whose map leaves the weather to its voyage sheets.
+  const RouteWeatherResult weather = ComputeRouteWeather(CurrentRouteInputs());
+  route.Strecke = weather.Records;
+  route.WaypointStations = weather.WaypointStations;
+  route.HasWeather = true;
 
   QJsonArray selection;
   for (const QString& n : Plots().SelectionNames) selection.append(n);
