@@ -14,6 +14,7 @@
 #include "data/geometry.h"
 #include "platform/dialogs.h"
 #include "support/map_fixture.h"
+#include "support/recording_paint_device.h"
 #include "support/test_env.h"
 
 namespace {
@@ -189,6 +190,37 @@ TEST_F(RouteWeatherTest, NoCandidateNoWeather) {
   in.Candidates.clear();
   const RouteWeatherResult r = ComputeRouteWeather(in);
   for (const TStrecke& s : r.Records) EXPECT_TRUE(s.Text.isEmpty());
+}
+
+TEST_F(RouteWeatherTest, LegLabelsBlueWhenMotoredAndGreyMarkersWithoutWeather) {
+  in.Ship = {6.0, false, 7.0, true};  // a motor yacht of 6 kt below "Motor" 7: motored at 4.5 kt
+  in.SlotCount = 3;                   // the second leg arrives past the last slot
+  const RouteWeatherResult r = ComputeRouteWeather(in);
+  const QVector<QPoint> pixels = {{100, 300}, {100, 200}, {100, 100}};
+  RecordingPaintDevice dev;
+  RouteLegTexts texts;
+  {
+    QPainter p(&dev);
+    texts = DrawRouteLegs(p, pixels, r.Records, 3, true, "KielOslo");
+  }
+  const QList<RecordedOp> labels = dev.Ops(RecordedOp::Text);
+  ASSERT_EQ(labels.size(), 1) << dev.Dump().toStdString();
+  EXPECT_EQ(labels[0].text.trimmed(), "18 / 4");  // 4.5 rounds to the even 4
+  EXPECT_EQ(labels[0].PenColor(), QColor(PlotColor(pcBlue)));
+  // The waypoint past the forecast: a grey square, no barb, not counted.
+  bool grey = false;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Rect))
+    grey |= op.rect.contains(QPointF(100, 100)) && op.BrushColor() == QColor(Qt::gray);
+  EXPECT_TRUE(grey) << dev.Dump().toStdString();
+  EXPECT_EQ(texts.Panel1, "KielOslo");
+  EXPECT_EQ(texts.Panel2, "18 nm (4h)");
+  // Without "mit Motor" the same leg is labelled red.
+  RecordingPaintDevice red;
+  {
+    QPainter p(&red);
+    DrawRouteLegs(p, pixels, r.Records, 3, false, "KielOslo");
+  }
+  EXPECT_EQ(red.Ops(RecordedOp::Text).value(0).PenColor(), QColor(PlotColor(pcRed)));
 }
 
 // ---------------------------------------------------------------- mouse rules

@@ -305,4 +305,47 @@ TEST_F(RoutePlanningUiTest, StartedWithParametersPlanningSelectsStations) {
   EXPECT_EQ(f.readAll(), QByteArray("Stat3\r\nStat7\r\nStat12\r\n"));
 }
 
+TEST_F(RoutePlanningUiTest, TipMenuByEditionAndTheStoredRouteOfTheFerryEditions) {
+  // The tip in both languages.
+  button("TBStrecke")->click();
+  ASSERT_TRUE(button("TipButton")->isEnabled());
+  button("TipButton")->click();
+  ASSERT_TRUE(map->Memo2->isVisible());
+  EXPECT_TRUE(map->Memo2->toPlainText().startsWith("Start: Left mousebutton.")) << map->Memo2->toPlainText().toStdString();
+  EXPECT_EQ(map->Memo2->toPlainText().split('\n').size(), 3);
+  button("TipButton")->click();
+  SetActiveLanguage(Language::German);
+  button("TipButton")->click();
+  const QStringList german = map->Memo2->toPlainText().split('\n');
+  ASSERT_EQ(german.size(), 4);
+  EXPECT_EQ(german[1], "12Pkt");
+  EXPECT_EQ(german[3], QString::fromUtf8("Rechte Maustaste öffnet  Menü."));
+
+  // Delmar never offers the station list, the export or the route weather view.
+  button("TBStrecke")->click();  // planning off; the drawing starts it again
+  DrawFourWaypoints();
+  App().Edition = TEdition::Delmar;
+  map->UpdateRouteMenu();
+  EXPECT_TRUE(menuEntry("Sichern1")->isEnabled());
+  for (const char* name : {"Stationen1", "Export1", "Enroute1"}) EXPECT_FALSE(menuEntry(name)->isEnabled()) << name;
+
+  // Parvol shows its stored route over the map outside planning, loaded when the map opens.
+  button("TBStrecke")->click();
+  ASSERT_FALSE(App().RoutePlanning);
+  App().Edition = TEdition::Parvol;
+  StoredRoute stored;
+  stored.RouteName = "Ferry";
+  stored.Count = 2;
+  stored.Lat = {53.7, 55.1};
+  stored.Lon = {0.4, 4.4};
+  ASSERT_TRUE(module->SaveRoute(stored, false));
+  ResetRoute();
+  Config().Strecke = "ferry";
+  map->ShowMap();
+  ASSERT_EQ(Route().RoutePointCount, 2);
+  const QPoint a = point(1, 0), b(LonToX(4.4), LatToY(55.1));
+  const QImage picture = box()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor((a + b) / 2), QColor(PlotColor(pcRed)));
+}
+
 }  // namespace
