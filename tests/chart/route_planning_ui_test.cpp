@@ -167,6 +167,12 @@ TEST_F(RoutePlanningUiTest, DrawMoveAndDepartLater) {
   for (int k = 1; k < 4; ++k) EXPECT_TRUE(route.Strecke[size_t(k)].Text.isEmpty()) << k;
   const QPoint third = RoutePixels()[3];
   EXPECT_EQ(box()->grab().toImage().pixelColor(third + QPoint(3, 3)), QColor(Qt::gray));
+
+  // A click on the departure puts the controls away.
+  ASSERT_TRUE(map->ATDEdit->isVisible());
+  QTest::mouseClick(map->ATDEdit, Qt::LeftButton);
+  EXPECT_FALSE(map->ATDEdit->isVisible());
+  EXPECT_FALSE(map->Updown->isVisible());
 }
 
 TEST_F(RoutePlanningUiTest, CtrlClickEndsAndAFarRouteGetsNoWeather) {

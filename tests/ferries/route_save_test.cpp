@@ -137,6 +137,29 @@ TEST_F(RouteSaveTest, ListDeleteAndLoadThroughTheStore) {
   EXPECT_DOUBLE_EQ(Route().RouteLat[1], 54.57);
 }
 
+TEST_F(RouteSaveTest, TheFerryFormsCursorSeesRoutesTheMapStores) {
+  TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
+  TDbTable& cursor = *module.TblStrecke;  // open beside the map, as the ferry form keeps it
+  ASSERT_TRUE(cursor.Active());
+  dialogs.inputAnswers = {"=", "=", "="};
+  ASSERT_TRUE(SaveRouteAsked());
+  EXPECT_EQ(cursor.RecordCount(), 1);
+  EXPECT_EQ(cursor.AsText("RouteName"), "KielOslo");
+  // While the form edits a record of its own, the map's write does not disturb it.
+  ASSERT_TRUE(cursor.Edit());
+  ASSERT_TRUE(cursor.SetText("From", "Kiel Hbf"));
+  StoredRoute other;
+  other.RouteName = "Other";
+  other.Count = 2;
+  other.Lat = {54, 55};
+  other.Lon = {8, 8};
+  ASSERT_TRUE(RouteStore()->SaveRoute(other, false));
+  EXPECT_EQ(cursor.State(), TDbTable::TState::Edit);
+  ASSERT_TRUE(cursor.Post()) << cursor.LastError().toStdString();
+  EXPECT_EQ(StoredRows(module).value(0).section('|', 0, 1), "KielOslo|Kiel Hbf");
+  EXPECT_EQ(StoredRows(module).size(), 2);
+}
+
 TEST_F(RouteSaveTest, ADamagedDatabaseStoresNothingAndStaysAsItWas) {
   const QByteArray text(4096, '\0');  // a zero-filled file where the database should be
   dir.write("RouteDB.sqlite", text);
