@@ -145,7 +145,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   ShowGroup(MenuGroup::None);
 
   // Entries whose windows are not part of the program yet stay disabled.
-  for (int n : {3, 6, 7, 10, 12, 13}) menuLabels_[n - 1]->setEnabled(false);
+  for (int n : {3, 6, 7, 10, 13}) menuLabels_[n - 1]->setEnabled(false);
   // 11. Help requests (the help buttons, F1) go to the program's help viewer.
   help_ = std::make_unique<HelpViewer>();
   SpeedButton1->setEnabled(false);

@@ -94,3 +94,12 @@ TEST(MainMenu, SolwinWithoutObservationsDisablesTheObservationMap) {
   main.Activate();
   EXPECT_TRUE(main.MenuLabel(8)->isEnabled());
 }
+
+TEST(MainMenu, RoutePlanningIsOfferedUnlessStartedWithParameters) {
+  for (const bool withParameters : {false, true}) {
+    TempDir dir;
+    ASSERT_TRUE(RunStartSteps(dir.file("osmara"), withParameters ? QStringList{"p"} : QStringList{}));
+    TMainform main;
+    EXPECT_EQ(main.MenuLabel(12)->isEnabled(), !withParameters) << withParameters;
+  }
+}

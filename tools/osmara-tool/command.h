@@ -1,7 +1,9 @@
 #pragma once
 // Subcommands of osmara-tool register themselves here; each lives in its own source file.
 #include <QJsonDocument>
+#include <QSize>
 #include <QStringList>
+#include <optional>
 #include <functional>
 
 struct ToolCommand {
@@ -27,6 +29,9 @@ int Fail(const QString& message);
 // sets up when it is created (interface language, map region). False when the name holds no
 // edition key (the message is printed; return 1).
 bool StartAsProgram(const QString& programDir, const QString& exeName);
+
+// A picture size "WIDTHxHEIGHT" (each 100 to 10000); no value when the text is not one.
+std::optional<QSize> ParsePictureSize(const QString& text);
 
 // Reads "--name value" options and bare flags from an argument list.
 class ToolArgs {

@@ -44,6 +44,15 @@ bool StartAsProgram(const QString& programDir, const QString& exeName) {
   return true;
 }
 
+std::optional<QSize> ParsePictureSize(const QString& text) {
+  const QStringList wh = text.toLower().split('x');
+  if (wh.size() != 2) return std::nullopt;
+  bool okW = false, okH = false;
+  const int width = wh[0].toInt(&okW), height = wh[1].toInt(&okH);
+  if (!okW || !okH || width < 100 || height < 100 || width > 10000 || height > 10000) return std::nullopt;
+  return QSize(width, height);
+}
+
 bool ToolArgs::Flag(const QString& name) { return args_.removeAll(name) > 0; }
 
 std::optional<QString> ToolArgs::Option(const QString& name) {

@@ -42,14 +42,10 @@ int Run(const QStringList& argList) {
     return UsageError("route-weather");
   int width = 1600, height = 900;
   if (size) {
-    const QStringList wh = size->toLower().split('x');
-    bool okW = false, okH = false;
-    if (wh.size() == 2) {
-      width = wh[0].toInt(&okW);
-      height = wh[1].toInt(&okH);
-    }
-    if (!okW || !okH || width < 100 || height < 100 || width > 10000 || height > 10000)
-      return Fail("--size must be WIDTHxHEIGHT, each 100 to 10000");
+    const std::optional<QSize> parsed = ParsePictureSize(*size);
+    if (!parsed) return Fail("--size must be WIDTHxHEIGHT, each 100 to 10000");
+    width = parsed->width();
+    height = parsed->height();
   }
   std::vector<double> lat, lon;
   if (pointsText) {
