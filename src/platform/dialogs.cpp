@@ -15,6 +15,15 @@ Dialogs* g_current = nullptr;
 Dialogs& GetDialogs() { return g_current ? *g_current : DefaultDialogs(); }
 void SetDialogs(Dialogs* dialogs) { g_current = dialogs; }
 
+bool Dialogs::PrintSetup(QPrinter&, int pageCount) {
+  MessageRequest r;
+  r.type = MsgType::Confirmation;
+  r.caption = QStringLiteral("Print");
+  r.text = pageCount > 0 ? QStringLiteral("Print pages 1 to %1?").arg(pageCount) : QStringLiteral("Print?");
+  r.buttons = {{mbOK, QStringLiteral("OK")}, {mbCancel, QStringLiteral("Cancel")}};
+  return Message(r) == mbOK;
+}
+
 MsgButton RecordingDialogs::Message(const MessageRequest& request) {
   messages << request;
   if (echo_) std::fprintf(stderr, "%s\n", qUtf8Printable(request.text));

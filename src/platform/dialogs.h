@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <deque>
 
+class QPrinter;
+
 namespace platform {
 
 enum class MsgType { Warning, Error, Information, Confirmation, Plain };
@@ -38,6 +40,10 @@ class Dialogs {
   virtual MsgButton Message(const MessageRequest& request) = 0;
   // Asks for one line of text. Returns false when the user cancels.
   virtual bool InputText(const QString& caption, const QString& prompt, QString& value) = 0;
+  // The print dialog: printer choice and settings for `printer`; with pageCount > 0 also the
+  // range of pages. False when the user cancels. Unless overridden it is asked as a message
+  // (caption "Print", OK or Cancel), which is how tests and the command-line tool answer it.
+  virtual bool PrintSetup(QPrinter& printer, int pageCount = 0);
 };
 
 // The implementation in force. Before any is installed, a recording one that also

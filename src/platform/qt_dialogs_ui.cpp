@@ -4,6 +4,7 @@
 #include <QInputDialog>
 #include <QMap>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace platform {
@@ -41,6 +42,18 @@ bool QtDialogs::InputText(const QString& caption, const QString& prompt, QString
                                              QLineEdit::Normal, value, &ok);
   if (ok) value = text;
   return ok;
+}
+
+bool QtDialogs::PrintSetup(QPrinter& printer, int pageCount) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (pageCount > 0) {
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, pageCount);
+    dialog.setFromTo(1, pageCount);
+  } else {
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  }
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace platform

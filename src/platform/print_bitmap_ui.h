@@ -1,0 +1,75 @@
+#pragma once
+// The program's printer and the printouts on it: the print dialog, picture printouts with their
+// progress dialog, and metric print jobs. The page steps themselves are in print_bitmap.h and
+// are the same for the printer and for PDF files.
+#include <QDialog>
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "platform/print_bitmap.h"
+
+class QPushButton;
+class QWidget;
+
+namespace platform {
+
+// The one printer of the program, chosen and set up in the print dialog. Where no printer is
+// installed it prints into a PDF file (the dialog offers "Print to PDF file" then, with a file
+// name in the home directory).
+QPrinter& ProgramPrinter();
+
+// The print dialog of the main window on the program's printer (through platform::Dialogs);
+// false when the user cancels.
+bool ConfirmPrintDialog(int pageCount = 0);
+
+// The progress dialog of a picture printout: small, always on top, centred on the screen,
+// caption "Printing" and then the progress, one default button "&Cancel".
+class PrintProgressDialog : public QDialog, public PrintProgress {
+  Q_OBJECT
+ public:
+  explicit PrintProgressDialog(QWidget* owner);
+  void SetCaption(const QString& caption) override;
+  bool Cancelled() override;
+  void Close() override;
+  QPushButton* CancelButton() const { return cancel_; }
+
+ private:
+  QPushButton* cancel_ = nullptr;
+  bool cancelled_ = false;
+};
+
+// A QPrinter as the printer of a picture printout.
+class QtBitmapPrinter : public BitmapPrinter {
+ public:
+  explicit QtBitmapPrinter(QPrinter& printer) : printer_(printer) {}
+  ~QtBitmapPrinter() override;
+  bool Printing() const override;
+  bool Begin() override;
+  QPainter& Painter() override { return painter_; }
+  PageGeometry Page() const override;
+  int ResolutionY() const override { return printer_.resolution(); }
+  void Abort() override;
+  bool End() override;
+
+ private:
+  QPrinter& printer_;
+  QPainter painter_;
+};
+
+// Prints `bitmap` as large as the page allows on the program's printer, `title` at the top left
+// (empty: none), with the progress dialog owned by `owner`.
+PrintOutcome PrintBitmap(const QImage& bitmap, const QString& title, QWidget* owner);
+// The same on a given printer and progress dialog (tests, other printers).
+PrintOutcome PrintBitmap(QPrinter& printer, const QImage& bitmap, const QString& title,
+                         const PrintProgressFactory& makeProgress);
+
+// Starts a job titled `title` on the program's printer in hundredths of a millimetre from the
+// printable corner (see MetricMapping) and returns its canvas; nullptr (after the message) when
+// a job is already running or the printer cannot print. EndMetricPrintJob finishes it.
+QPainter* BeginMetricPrintJob(const QString& title, QPageLayout::Orientation orientation);
+QPainter* BeginMetricPrintJob(QPrinter& printer, const QString& title, QPageLayout::Orientation orientation);
+bool EndMetricPrintJob();
+// The canvas of the running metric job, nullptr when none runs.
+QPainter* MetricPrintCanvas();
+
+}  // namespace platform
