@@ -115,16 +115,27 @@ PrepareResult PrepareMap() {
   return PrepareResult::Ok;
 }
 
+namespace {
+// The background's lines of one pixel are the finest line the device has: one device pixel also
+// on a screen at 200 %, where a pen one logical pixel wide would come out two device pixels wide.
+// Wider lines keep their width in logical pixels. On a device without scaling both are the same.
+QPen BackgroundPen(const QColor& colour, int width) {
+  QPen pen(colour, std::max(1, width));
+  pen.setCosmetic(width <= 1);
+  return pen;
+}
+}  // namespace
+
 void DrawMapBackground(QPainter& canvas) {
   canvas.save();
   canvas.fillRect(QRect(0, 0, Map().Width, Map().Height), Qt::white);
   FitCurrentView();
-  canvas.setPen(QPen(QColor(PlotColor(0)), 1));
+  canvas.setPen(BackgroundPen(QColor(PlotColor(0)), 1));
   DrawGrid(Config().Grid == 0 ? 5 : Config().Grid, canvas);
   const QRgb coast = QRgb(Config().FarbeKueste);
   // The setting holds a Windows colour (R + 256 G + 65536 B).
   const QColor coastColour(qBlue(coast), qGreen(coast), qRed(coast));
-  canvas.setPen(QPen(coastColour, std::max(1, Config().BreiteKueste)));
+  canvas.setPen(BackgroundPen(coastColour, Config().BreiteKueste));
   DrawCoastline(Map().CoastBase, canvas, Map().OffsetX, Map().OffsetY);
   canvas.restore();
   Map().NeedsBackground = false;

@@ -32,6 +32,7 @@
 #include "data/obs_loading.h"
 #include "data/sea_areas.h"
 #include "platform/platform.h"
+#include "platform/screen_image.h"
 
 namespace {
 TFKarte* g_instance = nullptr;
@@ -42,16 +43,11 @@ const QColor kInfoColour(0xFF, 0xFF, 0xE1);
 
 QString MapString(const char* key) { return GetUserString("TFKarte", key); }
 
-// Small tool bar pictures drawn with the program's own symbols.
-QIcon SymbolIcon(const std::function<void(QPainter&)>& draw) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  draw(p);
-  return QIcon(pm);
-}
+// Small tool bar pictures drawn with the program's own symbols, drawn anew at the screen's
+// scaling so that they stay as sharp as the tool bar's text.
+QIcon SymbolIcon(const std::function<void(QPainter&)>& draw) { return platform::PaintedIcon(draw, QSize(24, 24)); }
 QIcon TextIcon(const QString& text, const QColor& colour = Qt::black) {
-  return SymbolIcon([&](QPainter& p) {
+  return SymbolIcon([=](QPainter& p) {
     QFont f(QStringLiteral("Arial"));
     f.setBold(true);
     f.setPixelSize(text.size() > 1 ? 11 : 16);
@@ -389,8 +385,14 @@ void TFKarte::PaintMap(QPainter& p) {
   MapView& map = Map();
   map.Width = paintBox_->width();
   map.Height = paintBox_->height();
-  if (map.NeedsBackground || background_.size() != paintBox_->size()) {
-    background_ = QImage(paintBox_->size(), QImage::Format_RGB32);
+  // The background is cached at the screen's device pixels (twice the logical size at 200 %), so
+  // that coastline and grid are drawn at the screen's resolution rather than doubled when shown;
+  // its painter works in logical pixels like the widget's own. A window moved to a screen of
+  // another scaling makes it anew.
+  const qreal ratio = paintBox_->devicePixelRatio();
+  if (map.NeedsBackground || background_.devicePixelRatio() != ratio ||
+      background_.size() != platform::ScreenImageSize(paintBox_->size(), ratio)) {
+    background_ = platform::ScreenImage(paintBox_->size(), ratio);
     QPainter bp(&background_);
     bp.setFont(font());
     DrawMapBackground(bp);
