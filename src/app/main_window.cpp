@@ -26,6 +26,8 @@
 #include "data/ports.h"
 #include "data/sea_areas.h"
 #include "platform/platform.h"
+#include "views/picture_window.h"
+#include "views/text_window.h"
 
 namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -145,7 +147,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   ShowGroup(MenuGroup::None);
 
   // Entries whose windows are not part of the program yet stay disabled.
-  for (int n : {3, 6, 7, 10, 13}) menuLabels_[n - 1]->setEnabled(false);
+  for (int n : {3}) menuLabels_[n - 1]->setEnabled(false);
   // 11. Help requests (the help buttons, F1) go to the program's help viewer.
   help_ = std::make_unique<HelpViewer>();
   SpeedButton1->setEnabled(false);
@@ -299,6 +301,16 @@ void TMainform::Clicked(int n) {
       platform::ShowHelp(app.ProgramDir + App().HelpFile);
       latched_ = false;
       break;
+    case 6:
+    case 10:
+      OpenPictures(n == 6);
+      latched_ = false;
+      break;
+    case 7:
+    case 13:
+      OpenTexts(n == 7);
+      latched_ = false;
+      break;
     case 8:
     case 11:
     case 12:
@@ -335,6 +347,18 @@ void TMainform::OpenMap(int entry) {
     case ViewLoad::NotFound:
       break;
   }
+}
+
+void TMainform::OpenPictures(bool analysis) {
+  App().PictureMode = analysis;
+  TFPics pictures(this);
+  pictures.exec();
+}
+
+void TMainform::OpenTexts(bool currentReports) {
+  App().TextMode = currentReports;
+  TFtexte texts(this, currentReports);
+  texts.exec();
 }
 
 void TMainform::Exit() {

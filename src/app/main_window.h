@@ -57,6 +57,10 @@ class TMainform : public QWidget {
   // Loads the data of a map entry (8 observations, 11 forecasts, 12 route planning) and shows
   // the map window; the program ends with code 1 when the coastline is missing.
   void OpenMap(int entry);
+  // The picture viewer on the analysis or on the forecast charts, and the text products on the
+  // current reports or on the medium range; both modal.
+  void OpenPictures(bool analysis);
+  void OpenTexts(bool currentReports);
 
   QLabel* Aversion = nullptr;
   QLabel* Label15 = nullptr;
