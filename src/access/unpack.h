@@ -11,6 +11,7 @@
 //
 // Everything runs on the calling (user-interface) thread; the progress callbacks let the window
 // repaint during long extractions.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,6 +36,8 @@ struct UnpackHooks {
   // Starts the verified swap script and ends the program at once. Default: starts it detached
   // and leaves with exit code 0, without the normal closing steps.
   std::function<void(const QString& scriptPath)> launchUpdateAndQuit;
+  // The key update signatures must verify against; empty: the key built into the program.
+  QByteArray updatePublicKey;
 };
 
 struct UnpackOutcome {
@@ -51,6 +54,14 @@ struct UnpackOutcome {
   bool update = false;
   bool updateVerified = false;
 };
+
+// DataDir + the first five letters of the lower-cased application title + ".asc": the operator's
+// information file.
+QString InfoFileName();
+// Whether the information file's size differs from the setting "Info" (which then takes the size).
+// False, with "Info" unchanged, when the file is missing or unreadable, or when the program was
+// started with parameters.
+bool InfoFileChanged();
 
 // Unpacks every name of `requestList` in order (package names, compared without regard to case)
 // and runs the follow-up steps: the program update, the forecast export, the changed info file.
