@@ -26,6 +26,7 @@
 #include "data/ports.h"
 #include "data/sea_areas.h"
 #include "platform/platform.h"
+#include "platform/screen_image.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
 
@@ -116,7 +117,8 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   const EditionInfo& info = InfoOf(edition);
   QApplication::setApplicationName(QString::fromUtf8(info.title));
   const QString picture = platform::FindFileNoCase(App().ProgramDir, QString::fromLatin1(info.picture));
-  if (!picture.isEmpty()) EinBild->setPixmap(QPixmap(picture));
+  // At the screen's scaling: its double-size file when there is one, else smoothly enlarged.
+  if (!picture.isEmpty()) EinBild->setPixmap(platform::ScreenPixmapFromFile(picture, devicePixelRatio()));
   setWindowTitle(MainCaption(edition, versionShort_));
   if (edition == TEdition::Torven) {
     menuLabels_[11]->setEnabled(false);

@@ -5,6 +5,7 @@
 // than the running program has runs itself again in a child program started with
 // QT_SCALE_FACTOR, filtered to that one test, and asserts that the child passed it.
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -67,6 +68,10 @@ int InkInRow(const QImage& img, int y, int x0, int x1) {
 class MapHiDpiTest : public ::testing::Test {
  protected:
   void OpenObservationMap() {
+    // The edition's picture for the main window, in one size only.
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(fx.dir.file("Osmara.bmp"), "BMP"));
     ASSERT_TRUE(RunStartSteps(fx.exe(), {}));
     ResetMapView();
     ResetPlotState();
@@ -173,6 +178,9 @@ TEST_F(MapHiDpiTest, AtRatioOneTheWindowShowsTheRenderersPixels) {
   EXPECT_TRUE(shown == Reference(1));
   ExpectHairlineCoast(map->Background(), 1);
   ExpectOnePixelSteps(shown, 1);
+  // The main window's picture is the file as it is.
+  EXPECT_EQ(main->EinBild->pixmap().size(), QSize(60, 40));
+  EXPECT_EQ(main->EinBild->pixmap().devicePixelRatio(), 1);
 }
 
 TEST_F(MapHiDpiTest, AtRatioTwoTheMapIsDrawnAtDevicePixels) {
@@ -185,6 +193,10 @@ TEST_F(MapHiDpiTest, AtRatioTwoTheMapIsDrawnAtDevicePixels) {
   EXPECT_TRUE(shown == Reference(2));
   ExpectHairlineCoast(map->Background(), 2);
   ExpectOnePixelSteps(shown, 2);
+  // The main window's picture has the device pixels of its usual logical size.
+  EXPECT_EQ(main->EinBild->pixmap().size(), QSize(120, 80));
+  EXPECT_EQ(main->EinBild->pixmap().devicePixelRatio(), 2);
+  EXPECT_EQ(main->EinBild->sizeHint(), QSize(60, 40));
 
   // The mouse stays in logical pixels: a click on a station marks it, a drag zooms to its corners.
   const TobsRecord& r = Data().ObservationList[7];
