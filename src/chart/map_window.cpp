@@ -162,6 +162,10 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     SearchEdit->setText(item->text());
     SearchChanged(item->text());
   });
+  connect(SearchList, &QListWidget::itemDoubleClicked, this, [this] {
+    if ((App().ForecastMode || App().Edition == TEdition::Torven) && !App().RoutePlanning && !zoomArmed_)
+      OpenMeteogram();
+  });
 
   OvcLtimes = new QListWidget(this);
   OvcLtimes->setObjectName("OvcLtimes");
@@ -210,7 +214,7 @@ void TFKarte::BuildToolBar() {
   auto* help = AddButton("HilfeButton", st->standardIcon(QStyle::SP_DialogHelpButton));
   connect(help, &QToolButton::clicked, this, [] { platform::ShowHelp(App().ProgramDir + App().HelpFile); });
   auto* print = AddButton("DruckButton", TextIcon("P"));
-  print->setEnabled(false);  // printing comes with the printing part of the program
+  connect(print, &QToolButton::clicked, this, &TFKarte::PrintMap);
   auto* back = AddButton("Returnbutton", st->standardIcon(QStyle::SP_ArrowBack));
   connect(back, &QToolButton::clicked, this, &QWidget::close);
   auto* zoomIn = AddButton("ZoomAnButton", TextIcon(QString::fromUtf8("⊕")));
@@ -268,6 +272,9 @@ void TFKarte::BuildToolBar() {
 
   auto* bild = AddButton("Bildbutton", st->standardIcon(QStyle::SP_FileDialogInfoView));
   bild->setEnabled(false);
+  connect(bild, &QToolButton::clicked, this, [this] {
+    if (!App().RoutePlanning && !Plots().SelectionMode) OpenMeteogram();
+  });
   for (const char* name : {"TBStrecke", "TBEnroute"}) AddButton(name, TextIcon(name[2] == 'S' ? "R" : "RW"))->setEnabled(false);
   ToolBar1->addSeparator()->setObjectName("TBBlock2");
   auto* termin = AddButton("TBTermin", TextIcon("T"));
@@ -546,7 +553,7 @@ void TFKarte::MarkStation(int index) {
   panels_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   panels_[2]->setStyleSheet("color: red; padding-left: 30px; padding-top: 2px");
   if (auto* b = ToolBar1->findChild<QToolButton*>("Bildbutton"))
-    b->setEnabled(false);  // the meteogram window comes with its own part of the program
+    b->setEnabled(App().ForecastMode || App().Edition == TEdition::Torven);
   ShowDataBox();
   paintBox_->update();
 }
@@ -908,7 +915,26 @@ void TFKarte::MouseRelease(QMouseEvent* e) {
   ZoomRect(dragStart_, dragEnd_);
 }
 
-void TFKarte::MouseDoubleClick(QMouseEvent* e) { Q_UNUSED(e); }
+namespace {
+std::function<void(int)> g_meteogramHook;
+}  // namespace
+
+void TFKarte::SetMeteogramHook(std::function<void(int station)> hook) { g_meteogramHook = std::move(hook); }
+
+void TFKarte::OpenMeteogram() {
+  const int station = Plots().Marked;
+  if (station < 0 || !g_meteogramHook) return;
+  g_meteogramHook(station);
+  SetButtonEnabled("Bildbutton", false);
+  paintBox_->setCursor(Qt::ArrowCursor);
+  paintBox_->update();  // a route being planned is drawn again
+}
+
+void TFKarte::MouseDoubleClick(QMouseEvent* e) {
+  // The press before it marked the station under the mouse.
+  if (e->button() != Qt::LeftButton || App().RoutePlanning || zoomArmed_) return;
+  if (App().ForecastMode || App().Edition == TEdition::Torven) OpenMeteogram();
+}
 
 void TFKarte::keyPressEvent(QKeyEvent* e) {
   PlotState& plots = Plots();

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "chart/time_controls.h"
 
@@ -90,9 +91,21 @@ class TFKarte : public QWidget {
   // Updown: the departure moved by whole hours.
   void StepDepartureBy(int hours);
   void ShowRouteTip();
+  // DruckButton: the whole map, with the route while planning, and its title on the printer
+  // after the print dialog (map_print_window.cpp).
+  void PrintMap();
+  // The picture PrintMap prints.
+  QImage MapPrintBitmap();
 
   // The one map window of the program.
   static TFKarte* Instance();
+
+  // The meteogram lies above the map: the program fills in this hook, which gets the station
+  // (an index into the list the map shows) and shows the window modally.
+  static void SetMeteogramHook(std::function<void(int station)> hook);
+  // The meteogram of the marked station (picture button, double click); afterwards the picture
+  // button is off and the cursor normal.
+  void OpenMeteogram();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

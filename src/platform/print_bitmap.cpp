@@ -158,7 +158,10 @@ PrintOutcome PrintBitmapOn(BitmapPrinter& printer, const QImage& bitmap, const Q
 // ---------------------------------------------------------------- PDF printer
 
 PdfBitmapPrinter::PdfBitmapPrinter(const QString& fileName, QPageLayout::Orientation orientation, int resolution)
-    : fileName_(fileName), orientation_(orientation), resolution_(resolution) {}
+    : fileName_(fileName),
+      resolution_(resolution),
+      // The margins of a common office printer, so that a PDF page looks like the paper printout.
+      layout_(QPageSize(QPageSize::A4), orientation, QMarginsF(4.2, 4.2, 4.2, 4.2), QPageLayout::Millimeter) {}
 
 PdfBitmapPrinter::~PdfBitmapPrinter() {
   if (active_) Abort();
@@ -175,9 +178,7 @@ bool PdfBitmapPrinter::Begin() {
   writer_->setResolution(resolution_);
   writer_->setCreator(QStringLiteral("Osmara"));
   writer_->setTitle(title_.isEmpty() ? QFileInfo(fileName_).completeBaseName() : title_);
-  // The margins of a common office printer, so that a PDF page looks like the paper printout.
-  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation_, QMarginsF(4.2, 4.2, 4.2, 4.2),
-                                     QPageLayout::Millimeter));
+  writer_->setPageLayout(layout_);
   if (!painter_.begin(writer_.get())) {
     writer_.reset();
     file_->cancelWriting();
@@ -189,9 +190,7 @@ bool PdfBitmapPrinter::Begin() {
 }
 
 PageGeometry PdfBitmapPrinter::Page() const {
-  if (!writer_) return {};
-  const QPageLayout layout = writer_->pageLayout();
-  return {layout.fullRectPixels(resolution_).size(), layout.paintRectPixels(resolution_)};
+  return {layout_.fullRectPixels(resolution_).size(), layout_.paintRectPixels(resolution_)};
 }
 
 void PdfBitmapPrinter::Abort() {

@@ -123,9 +123,9 @@ class PdfBitmapPrinter : public BitmapPrinter {
 
  private:
   QString fileName_;
-  QPageLayout::Orientation orientation_;
   int resolution_;
   QString title_;
+  QPageLayout layout_;
   std::unique_ptr<QSaveFile> file_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;

@@ -47,7 +47,8 @@ void DrawTestSheet(QPainter& canvas, int sign, QSize sheet) {
   canvas.save();
   canvas.setPen(QPen(Qt::black, 20));
   canvas.setBrush(Qt::NoBrush);
-  canvas.drawRect(QRect(0, 0, sheet.width(), sign * sheet.height()).normalized());
+  // The frame 1 mm inside the sheet's edge, so that it is seen whole on paper and preview.
+  canvas.drawRect(QRect(100, sign * 100, sheet.width() - 200, sign * (sheet.height() - 200)).normalized());
   for (int x = 1000; x < sheet.width(); x += 1000) canvas.drawLine(x, 0, x, sign * (x % 5000 == 0 ? 500 : 250));
   for (int y = 1000; y < sheet.height(); y += 1000)
     canvas.drawLine(0, sign * y, y % 5000 == 0 ? 500 : 250, sign * y);

@@ -51,7 +51,7 @@ int ReportDocument::BandCount() const {
 ReportDocument LayoutReport(TfrmNeedData& report, const std::function<void(int)>& progress,
                             const std::function<void(int)>& pageDone) {
   ReportDocument doc;
-  doc.title = TfrmNeedData::ReportTitle();
+  doc.title = report.ReportTitle();
   doc.heading = report.Heading();
   const int perPage = ReportGeometry::LinesPerPage();
   report.QuickRep1BeforePrint();

@@ -36,7 +36,8 @@ class TfrmNeedData {
   explicit TfrmNeedData(const QStringList& memoLines);
 
   // The report's title (the preview's caption) and the heading label of the header band.
-  static QString ReportTitle() { return QStringLiteral("Marvek Nautabt OSMARA"); }
+  QString ReportTitle() const { return title_; }
+  void SetReportTitle(const QString& title) { title_ = title; }
   QString Heading() const { return heading_; }  // QRLabel2's caption
   void SetHeading(const QString& heading) { heading_ = heading; }
   const QStringList& Lines() const { return lines_; }
@@ -51,6 +52,7 @@ class TfrmNeedData {
 
  private:
   QStringList lines_;
+  QString title_ = QStringLiteral("Marvek Nautabt OSMARA");
   QString heading_ = QStringLiteral("Marvek Nautabt");
   QString caption_;
   int next_ = 0;

@@ -40,7 +40,7 @@ class ReportPageWidget : public QWidget {
 TFrmTxtPrev::TFrmTxtPrev(TfrmNeedData& report, QWidget* parent, QPrinter* printer)
     : QDialog(parent), report_(report), printer_(printer ? printer : &platform::ProgramPrinter()) {
   setObjectName(QStringLiteral("TFrmTxtPrev"));
-  setWindowTitle(TfrmNeedData::ReportTitle());
+  setWindowTitle(report.ReportTitle().isEmpty() ? QStringLiteral("Untitled report") : report.ReportTitle());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

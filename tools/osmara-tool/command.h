@@ -2,6 +2,7 @@
 // Subcommands of osmara-tool register themselves here; each lives in its own source file.
 #include <QJsonDocument>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 #include <optional>
 #include <functional>
@@ -32,6 +33,22 @@ bool StartAsProgram(const QString& programDir, const QString& exeName);
 
 // A picture size "WIDTHxHEIGHT" (each 100 to 10000); no value when the text is not one.
 std::optional<QSize> ParsePictureSize(const QString& text);
+
+class ToolArgs;
+
+// The options of the commands that show the map as its window does (render-map, print-map).
+struct MapToolOptions {
+  QString programDir, exeName;
+  bool forecast = false, outlook = false;
+  std::optional<QString> slot, element, density;
+  QSize size{869, 489};
+};
+// Takes --program-dir, --exe-name, --forecast, --outlook, --slot, --element, --density and
+// --size from `args`; the message when a value is bad, else empty.
+QString TakeMapToolOptions(ToolArgs& args, MapToolOptions& options);
+// Starts the program directory, loads the data as the main window does and prepares the map and
+// its plots in that state. 0, or the exit code after the message.
+int LoadMapForTool(const MapToolOptions& options);
 
 // Reads "--name value" options and bare flags from an argument list.
 class ToolArgs {
