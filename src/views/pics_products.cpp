@@ -142,13 +142,13 @@ std::optional<qint64> FilmFrameKey(const QString& fileName) {
 
 QStringList FilmFrames(const QString& dataDir) {
   std::vector<std::pair<qint64, QString>> frames;
-  for (const QString& name : platform::ListMatching(dataDir, QStringLiteral("????????.jpg"))) {
-    if (frames.size() >= size_t(kFilmMaxFrames)) break;
+  for (const QString& name : platform::ListMatching(dataDir, QStringLiteral("????????.jpg")))
     if (const std::optional<qint64> key = FilmFrameKey(name)) frames.emplace_back(*key, name);
-  }
   std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Frames of an earlier film left beside the new ones must not crowd out the newest pictures.
+  const size_t first = frames.size() > size_t(kFilmMaxFrames) ? frames.size() - kFilmMaxFrames : 0;
   QStringList names;
-  for (const auto& f : frames) names << f.second;
+  for (size_t i = first; i < frames.size(); ++i) names << frames[i].second;
   return names;
 }
 

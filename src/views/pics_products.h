@@ -55,7 +55,7 @@ QString RegionalChartName(const QString& fileName);
 // True when the main edition's film takes section 6 (the others show a regional chart there).
 bool SectionIsFilm(TEdition edition, int section);
 
-// The film frames of `dataDir`, oldest first: at most ten names, as they are on disk.
+// The film frames of `dataDir`, oldest first: the newest ten at most, names as they are on disk.
 QStringList FilmFrames(const QString& dataDir);
 // The sort key of a frame name (its number, with the "1" put in front of a leading "0"); no value
 // for a name that is no frame.

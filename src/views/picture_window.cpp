@@ -20,6 +20,7 @@
 #include "base/translation_ui.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "platform/print_bitmap_ui.h"
 
 namespace {
 
@@ -521,7 +522,14 @@ void TFPics::TBReturnClick() {
   accept();
 }
 
-void TFPics::TBPrintClick() {}
+void TFPics::TBPrintClick() {
+  if (!platform::ConfirmPrintDialog()) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  setEnabled(false);
+  platform::PrintBitmap(printCopy_, QString(), this);
+  setEnabled(true);
+  QGuiApplication::restoreOverrideCursor();
+}
 
 void TFPics::reject() {
   // Escape during the film leaves the window open; the film is stopped by its own button.

@@ -22,6 +22,10 @@
 #include "base/translation.h"
 #include "base/translation_ui.h"
 #include "platform/platform.h"
+#include "platform/print_bitmap.h"
+#include "platform/print_bitmap_ui.h"
+#include "views/report.h"
+#include "views/report_preview_window.h"
 
 namespace {
 
@@ -203,6 +207,10 @@ TFtexte::TFtexte(QWidget* parent, bool onCurrentReports) : QDialog(parent), bar_
   memoFont.setStyleHint(QFont::TypeWriter);
   memoFont.setPixelSize(12);
   Memo1->setFont(memoFont);
+  // The inset beside the text is part of the page, not of the frame.
+  QPalette memoPalette = Memo1->palette();
+  memoPalette.setColor(QPalette::Window, memoPalette.color(QPalette::Base));
+  Memo1->setPalette(memoPalette);
   Memo1->setAutoFillBackground(true);
   body->addWidget(Memo1, 1);
   layout->addLayout(body, 1);
@@ -362,14 +370,16 @@ bool TFtexte::PrintAllPages(QPrinter& printer) {
 
 void TFtexte::AlleSeiten1Click() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  QPrinter printer(QPrinter::HighResolution);
-  const bool ok = PrintAllPages(printer);
+  const bool ok = PrintAllPages(platform::ProgramPrinter());
   QGuiApplication::restoreOverrideCursor();
-  if (!ok) platform::ShowPlainMessage(QStringLiteral("Printer corrupt or not installed!"));
+  if (!ok) platform::ShowPlainMessage(QString::fromLatin1(platform::kPrinterNotInstalled));
 }
 
 void TFtexte::EinzelneSeiten1Click() {
-  // The report preview is not part of the program yet; see the print menu's enabling.
+  TfrmNeedData report(MemoLines());
+  report.SetHeading(TextPrintHeading(Title()));
+  TFrmTxtPrev::Preview(report, this);
+  // From now on the bar and the text stay as they are until the window closes.
   previewRan_ = true;
 }
 

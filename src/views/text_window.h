@@ -55,6 +55,7 @@ class TFtexte : public QDialog {
   QStringList MemoLines() const;
   QString Title() const;
   int TitleIcon() const { return titleIcon_; }
+  bool PreviewRan() const { return previewRan_; }
 
   QWidget* Panel1 = nullptr;
   QLabel* ImgTitle = nullptr;

@@ -129,10 +129,11 @@ TEST_F(PicsProducts, FilmFramesInTimeOrder) {
 
   TempDir many;
   for (int i = 0; i < 14; ++i) many.write(QStringLiteral("261216%1.jpg").arg(i, 2, 10, QLatin1Char('0')), "x");
+  // Frames of an earlier film beside a new one: the newest ten.
   const QStringList ten = FilmFrames(many.path());
   ASSERT_EQ(ten.size(), kFilmMaxFrames);
-  EXPECT_EQ(ten.first(), "26121600.jpg");
-  EXPECT_EQ(ten.last(), "26121609.jpg");
+  EXPECT_EQ(ten.first(), "26121604.jpg");
+  EXPECT_EQ(ten.last(), "26121613.jpg");
   EXPECT_TRUE(FilmFrames(many.file("missing/")).isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
+#include "platform/print_bitmap_ui.h"
 #include "views/picture_window.h"
 
 namespace {
@@ -267,4 +268,28 @@ TEST_F(PictureWindow, FilmWithoutPicturesSaysSo) {
   EXPECT_TRUE(w.Imagescroller->Fitted());
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PictureWindow, PrintsTheShownPictureAfterThePrintDialog) {
+  Start("osmara");
+  Data("nk00.png", Encoded(800, 400, "PNG"));
+  TFPics w;
+  Open(w);
+  QPrinter& printer = platform::ProgramPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = dir.file("picture.pdf");
+  printer.setOutputFileName(pdf);
+  // Cancelled in the print dialog: nothing is printed.
+  dialogs.answers.push_back(platform::mbCancel);
+  w.TBPrintClick();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].caption, "Print");
+  EXPECT_FALSE(QFile::exists(pdf));
+  dialogs.answers.push_back(platform::mbOK);
+  w.TBPrintClick();
+  EXPECT_EQ(dialogs.messages.size(), 2);  // no failure message
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+  EXPECT_EQ(doc.pageCount(), 1);
+  EXPECT_TRUE(w.isEnabled());
 }

@@ -1,6 +1,8 @@
 // The text products window: what it shows when opened from either menu entry, the region
 // switch, the folders, the hint bubble, the memo's code page and the printout of all pages.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
+#include "views/report_preview_window.h"
 #include "views/text_window.h"
 
 namespace {
@@ -190,4 +193,33 @@ TEST_F(TextWindow, PrintsAllPagesWithHeaders) {
   }
   EXPECT_TRUE(doc.getAllText(0).text().contains(QString::fromUtf8("Zeile 1 Küste")));
   EXPECT_TRUE(doc.getAllText(2).text().contains(QString::fromUtf8("Zeile 120 Küste")));
+}
+
+TEST_F(TextWindow, SelectedPagesGoThroughTheReportPreviewAndTheWindowStaysAsItIs) {
+  Start("osmara");
+  QByteArray text;
+  for (int i = 1; i <= 100; ++i) text += "Zeile " + QByteArray::number(i) + "\r\n";
+  Data("lage.xxn", text);
+  TFtexte w;
+  w.show();
+  QString heading, firstLine;
+  int bands = -1;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<TFrmTxtPrev*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    heading = preview->Document().heading;
+    bands = preview->Document().BandCount();
+    firstLine = preview->Document().pages.value(0).value(0);
+    preview->close();
+  });
+  w.EinzelneSeiten1->trigger();
+  EXPECT_EQ(heading, "Marvek Nautabt OSMARA / Nordeuropa Wetterlage");
+  EXPECT_EQ(bands, 100);
+  EXPECT_EQ(firstLine, "Zeile 1");
+  EXPECT_TRUE(w.PreviewRan());
+  // Activated again (the map's region has changed meanwhile), the window is not set up anew.
+  App().RegionLetter = "s";
+  w.FormActivate();
+  EXPECT_EQ(w.ShownFile(), "lage.xxn");
+  EXPECT_EQ(Items(w, 0), 3);
 }
