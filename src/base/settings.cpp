@@ -9,6 +9,7 @@
 #include "base/app_state.h"
 #include "base/numbers.h"
 #include "base/rounding.h"
+#include "base/settings_rules.h"
 #include "base/ini_file.h"
 #include "base/password.h"
 #include "base/translation.h"
@@ -379,6 +380,8 @@ void SetSettingsDialogHooks(std::function<void()> showInDialog, std::function<vo
 }
 
 void ShowSettingsInDialog() {
+  // What filling the dialog derives holds also when no dialog is there to fill.
+  ApplyDerivedSettings(g_settings);
   if (g_showInDialog) g_showInDialog();
 }
 

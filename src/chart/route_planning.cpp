@@ -49,12 +49,6 @@ void WaypointMarker(QPainter& canvas, QPoint p, const QColor& colour) {
 
 // ---------------------------------------------------------------- ship and speed
 
-double HullSpeed(int lengthClass) {
-  static const double kHull[] = {5.7, 6.9, 7.7, 8.5, 9.2, 9.6, 10.5, 11.8};
-  if (lengthClass < 0 || lengthClass > 7) lengthClass = 0;
-  return kHull[lengthClass];
-}
-
 ShipData ShipDataFromSettings(const Settings& s, TEdition edition) {
   ShipData ship;
   ship.Motor = s.Motor;

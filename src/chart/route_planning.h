@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/edition.h"
+#include "base/settings_rules.h"  // HullSpeed
 #include "chart/route_state.h"
 #include "data/obs_record.h"
 
@@ -26,8 +27,6 @@ struct ShipData {
   double Motor = 0;         // knots, setting "Motor"
   bool MitMotor = false;    // setting "mit Motor"
 };
-// Hull speed of a sailing yacht by length class 0..7 (an index above 7 counts as 0).
-double HullSpeed(int lengthClass);
 // The ship data of the settings as the settings dialog derives them for an edition: Kamber and
 // Parvol have motor yachts of "Class" knots (10 below 1); a motor yacht runs "Class" knots (5
 // below 1); a sailing yacht the hull speed of its class.

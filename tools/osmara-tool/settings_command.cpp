@@ -1,11 +1,12 @@
 // osmara-tool settings: the start steps for a program directory and executable name, and the
-// settings that result.
+// settings that result; --set changes settings through the rules of the settings dialog.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include "base/app_state.h"
 #include "base/settings.h"
+#include "base/settings_rules.h"
 #include "app/startup.h"
 #include "command.h"
 
@@ -31,6 +32,8 @@ int Run(const QStringList& argList) {
   const auto exeName = args.Option("--exe-name");
   const bool withParameters = args.Flag("--with-parameters");
   const bool save = args.Flag("--save");
+  QStringList assignments;
+  while (const auto a = args.Option("--set")) assignments << *a;
   if (!programDir || !exeName || args.MissingValue() || !args.Rest().isEmpty()) return UsageError("settings");
 
   const QString exePath = QDir(*programDir).absoluteFilePath(*exeName);
@@ -40,6 +43,14 @@ int Run(const QStringList& argList) {
     return 0;
   }
   const AppState& app = App();
+  // As the program does once its windows exist: what filling the dialog derives.
+  ShowSettingsInDialog();
+  for (const QString& a : assignments) {
+    const qsizetype eq = a.indexOf('=');
+    QString error;
+    if (eq <= 0) return Fail("--set wants SECTION.KEY=VALUE: " + a);
+    if (!SetSettingFromText(Config(), a.left(eq), a.mid(eq + 1), &error)) return Fail("--set " + a.left(eq) + ": " + error);
+  }
 
   QJsonObject settings;
   for (const SettingKey& k : SettingsKeyTable()) {
@@ -57,6 +68,7 @@ int Run(const QStringList& argList) {
       {"BackupDir", app.BackupDir},
       {"UpdateDir", app.UpdateDir},
       {"AreaNumber", Config().AreaNumber},
+      {"ShipSpeed", Config().ShipSpeed},
       {"settings", settings},
   };
   if (save) {
@@ -70,6 +82,6 @@ int Run(const QStringList& argList) {
   return 0;
 }
 
-ToolCommandRegistrar reg({"settings", "--program-dir DIR --exe-name NAME [--with-parameters] [--save]", Run});
+ToolCommandRegistrar reg({"settings", "--program-dir DIR --exe-name NAME [--with-parameters] [--set SECTION.KEY=VALUE ...] [--save]", Run});
 
 }  // namespace

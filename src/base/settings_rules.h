@@ -1,0 +1,57 @@
+#pragma once
+// The rules by which edited settings take effect: the ship data (length classes, hull speeds,
+// the motor speed), the sequence intervals that wrap round, the edition's export option and
+// the coastline colours. The settings dialog and `osmara-tool settings --set` both go through
+// these, so a value typed in either place ends up the same in the record.
+#include <QString>
+#include <QStringList>
+
+#include "base/settings.h"
+
+// Hull speed in knots of a sailing yacht of length class 0 ("bis 24" ft) to 7 ("ab 69" ft).
+// A class outside 0..7 counts as class 0.
+double HullSpeed(int lengthClass);
+constexpr int kLengthClassCount = 8;
+
+// Choosing a length class (or filling the list from "Class"): a class outside 0..7 becomes 0;
+// the ship speed is its hull speed; "Motor" becomes 0.4 x hull speed when the user chose the
+// class, or when "Motor" is 0.
+void ApplyLengthClass(Settings& s, int lengthClass, bool chosenByUser);
+// The motor-yacht speed field: ship speed and "Class" := the whole number typed; text that is
+// no whole number gives ship speed 10.0 and leaves "Class".
+void ApplyMotorYachtSpeed(Settings& s, const QString& text);
+// The motor-speed field of a sailing yacht: "Motor" := the whole number typed; other text
+// gives 0.4 x the hull speed of the current class.
+void ApplyMotorSpeed(Settings& s, const QString& text);
+// The ship-type rule on the record: the ferry editions (Kamber, Parvol) know only a speed
+// ("Class" below 1 becomes 10, motor yacht); a sailing yacht takes the speed of its length
+// class; a motor yacht its "Class" in knots (5.0 when below 1).
+void ApplyShipType(Settings& s);
+// Whether the edition offers a sailing yacht's length classes (all but Kamber and Parvol).
+bool EditionHasLengthClasses();
+
+// The chart interval of the picture sequence in seconds: above 180 wraps to 2, below 2 to 180.
+int WrapChartInterval(int seconds);
+// The frame interval in tenths of a second: above 1200 wraps to 1, 0 or less to 1200.
+int WrapFrameInterval(int tenths);
+// A warning threshold field: its whole number, or `fallback` when the text is none.
+int WholeNumberOr(const QString& text, int fallback);
+
+// Editions that offer the export of forecast data (Vantis, Solwin, Torven).
+bool EditionOffersExport();
+
+// Coastline colours in the order of the dialog's list (black, green, blue, brown, red) as
+// Windows colour integers; the index of a stored value, -1 for any other value.
+int CoastColourValue(int index);
+int CoastColourIndex(int value);
+
+// What filling the dialog derives in the record: "Daten Export" := 0 in editions without the
+// export, and the ship speed from "Schiffstyp" and "Class" (with the motor speed of a sailing
+// yacht when "Motor" is 0). Runs also where no dialog exists (the command-line tool).
+void ApplyDerivedSettings(Settings& s);
+
+// Sets one setting, named "Section.Key" as in the settings file, from text, through the same
+// rules as the dialog's controls (ship class and type, motor speed, interval wrap, thresholds).
+// False with a reason when the key is unknown, written only, not in this edition, or the text
+// is no value of its type.
+bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString& text, QString* error);
