@@ -1,8 +1,550 @@
 #include "access/download_dialog.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "access/backup.h"
+#include "access/transfer_dialog.h"
+#include "base/app_state.h"
+#include "base/formatting.h"
+#include "base/settings.h"
+#include "base/translation.h"
 #include "base/translation_ui.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char* const kTable = "TFmailer";
+
+DownloadDialogHooks& Hooks() {
+  static DownloadDialogHooks hooks;
+  return hooks;
+}
+
+bool AreaEdition() { return InEdition(TEdition::Solwin) || InEdition(TEdition::Vantis); }
+
+QString Str(const QString& key) { return GetUserString(kTable, key); }
+
+void Colour(QLabel* label, const QColor& colour) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colour);
+  label->setPalette(p);
+}
+
+const char* const kButtonNames[9] = {nullptr, "RBMain", "RBHaupt", "RBSmall", "RBVhs",
+                                     "RBMap", "RBSatFi", "RBUpdate", "RBMultirequest"};
+
+}  // namespace
+
+void SetDownloadDialogHooks(DownloadDialogHooks hooks) { Hooks() = std::move(hooks); }
+DownloadDialogHooks& DownloadHooks() { return Hooks(); }
 
 TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   setObjectName("TFmailer");
+  auto* layout = new QVBoxLayout(this);
+
+  // Region star and its labels.
+  auto* regionBox = new QGroupBox(this);
+  auto* grid = new QGridLayout(regionBox);
+  lbNord_ = new QLabel(regionBox);
+  lbNord_->setObjectName("LBNord");
+  lbSued_ = new QLabel(regionBox);
+  lbSued_->setObjectName("LbSued");
+  lbWest_ = new QLabel(regionBox);
+  lbWest_->setObjectName("LbWest");
+  lbOst_ = new QLabel(regionBox);
+  lbOst_->setObjectName("LbOst");
+  auto* star = new QWidget(regionBox);
+  star->setObjectName("OvcSpinner");
+  auto* starGrid = new QGridLayout(star);
+  starGrid->setSpacing(0);
+  const struct {
+    SpinnerButton button;
+    Qt::ArrowType arrow;
+    int row, column;
+  } arrows[] = {{SpinUp, Qt::UpArrow, 0, 1}, {SpinDown, Qt::DownArrow, 2, 1}, {SpinLeft, Qt::LeftArrow, 1, 0},
+                {SpinRight, Qt::RightArrow, 1, 2}, {SpinCentre, Qt::NoArrow, 1, 1}};
+  for (const auto& a : arrows) {
+    auto* b = new QToolButton(star);
+    b->setArrowType(a.arrow);
+    if (a.button == SpinCentre) b->setText(QStringLiteral("●"));
+    b->setAutoRaise(true);
+    spinner_[a.button] = b;
+    starGrid->addWidget(b, a.row, a.column);
+    connect(b, &QToolButton::clicked, this, [this, button = a.button] { OvcSpinnerClick(button); });
+  }
+  grid->addWidget(lbNord_, 0, 1, Qt::AlignCenter);
+  grid->addWidget(lbWest_, 1, 0, Qt::AlignRight);
+  grid->addWidget(star, 1, 1, Qt::AlignCenter);
+  grid->addWidget(lbOst_, 1, 2, Qt::AlignLeft);
+  grid->addWidget(lbSued_, 2, 1, Qt::AlignCenter);
+
+  // Package buttons in two columns.
+  auto* kindBox = new QGroupBox(this);
+  auto* kindGrid = new QGridLayout(kindBox);
+  kinds_ = new QButtonGroup(this);
+  for (int tag = kRBMain; tag <= kRBMultirequest; ++tag) {
+    auto* b = new QRadioButton(kindBox);
+    b->setObjectName(kButtonNames[tag]);
+    buttons_[tag] = b;
+    kinds_->addButton(b, tag);
+    kindGrid->addWidget(b, (tag - 1) % 4, (tag - 1) / 4);
+  }
+  buttons_[kRBMultirequest]->hide();
+  connect(kinds_, &QButtonGroup::idClicked, this, &TFmailer::RBClick);
+  popSelectKarten_ = new QMenu(this);
+  popSelectKarten_->setObjectName("PopSelectKarten");
+  QAction* north = popSelectKarten_->addAction(QString());
+  north->setObjectName("N3Tage1");
+  QAction* south = popSelectKarten_->addAction(QString());
+  south->setObjectName("N4Tage1");
+  connect(north, &QAction::triggered, this, [this] { ChooseMapHalf(false); });
+  connect(south, &QAction::triggered, this, [this] { ChooseMapHalf(true); });
+  buttons_[kRBMap]->installEventFilter(this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(regionBox);
+  top->addWidget(kindBox, 1);
+  layout->addLayout(top);
+
+  memo1_ = new QPlainTextEdit(this);
+  memo1_->setObjectName("Memo1");
+  memo1_->setReadOnly(true);
+  memo1_->setMaximumHeight(60);
+  layout->addWidget(memo1_);
+
+  auto* checks = new QHBoxLayout;
+  checkBox2_ = new QCheckBox(this);
+  checkBox2_->setObjectName("CheckBox2");
+  checkBox1_ = new QCheckBox(this);
+  checkBox1_->setObjectName("CheckBox1");
+  checks->addWidget(checkBox2_);
+  checks->addWidget(checkBox1_);
+  checks->addStretch(1);
+  layout->addLayout(checks);
+
+  label3_ = new QLabel(this);
+  label3_->setObjectName("Label3");
+  gauge1_ = new QProgressBar(this);
+  gauge1_->setObjectName("Gauge1");
+  gauge1_->setRange(0, 100);
+  label3_->hide();
+  gauge1_->hide();
+  layout->addWidget(label3_);
+  layout->addWidget(gauge1_);
+
+  auto* buttonRow = new QHBoxLayout;
+  startBtn_ = new QPushButton(this);
+  startBtn_->setObjectName("StartBtn");
+  auto* abbruch = new QPushButton(this);
+  abbruch->setObjectName("Abbruchbtn");
+  auto* closeBtn = new QPushButton(this);
+  closeBtn->setObjectName("Closebtn");
+  auto* info = new QPushButton(this);
+  info->setObjectName("InfotBtn");
+  auto* help = new QPushButton(this);
+  help->setObjectName("HelpBtn");
+  auto* konf = new QPushButton(this);
+  konf->setObjectName("KonfBtn");
+  for (QPushButton* b : {startBtn_, abbruch, closeBtn, info, help, konf}) {
+    b->setAutoDefault(false);
+    buttonRow->addWidget(b);
+  }
+  layout->addLayout(buttonRow);
+  connect(startBtn_, &QPushButton::clicked, this, &TFmailer::StartBtnClick);
+  connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
+  connect(closeBtn, &QPushButton::clicked, this, [this] {
+    startBtn_->setEnabled(true);
+    accept();
+  });
+  connect(info, &QPushButton::clicked, this, &TFmailer::InfotBtnClick);
+  connect(help, &QPushButton::clicked, this, [] { platform::ShowHelp(App().HelpFile); });
+  connect(konf, &QPushButton::clicked, this, &TFmailer::KonfBtnClick);
+
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("StatusBar1");
+  statusBar_->setSizeGripEnabled(false);
+  const int widths[3] = {115, 244, 115};
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(statusBar_);
+    panels_[i]->setMinimumWidth(widths[i]);
+    statusBar_->addWidget(panels_[i], i == 1 ? 1 : 0);
+  }
+  layout->addWidget(statusBar_);
+
   InstallTranslation(this, "TFmailer");
+  baseCaption_ = TranslationTable::ForWindow(kTable).Text("[Form.Caption]", Language::German);
+  panels_[0]->setText(QStringLiteral("Region"));
+  panels_[1]->setText(QStringLiteral("Device"));
+  panels_[2]->setText(QStringLiteral("DFÜ"));
+
+  // Which package buttons the edition offers.
+  for (int tag = kRBMain; tag <= kRBMultirequest; ++tag) buttons_[tag]->setVisible(PackageButtonShown(App().Edition, tag));
+  if (InEdition(TEdition::Torven)) {
+    buttons_[kRBSmall]->setText(QStringLiteral("Letzte 24 Obse"));
+    spinner_[SpinLeft]->parentWidget()->setEnabled(false);
+  }
+  if (InEdition(TEdition::Kamber)) star->setEnabled(false);
+  if (AreaEdition()) {
+    areaNumber_ = 0;
+    lbWest_->setToolTip(lbWest_->text());
+    lbOst_->setToolTip(lbOst_->text());
+  }
+}
+
+bool TFmailer::eventFilter(QObject* watched, QEvent* event) {
+  // Solwin: releasing the mouse over the chosen chart button asks which half of the charts.
+  if (watched == buttons_[kRBMap] && event->type() == QEvent::MouseButtonRelease && InEdition(TEdition::Solwin) &&
+      buttons_[kRBMap]->isChecked())
+    popSelectKarten_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+  return QDialog::eventFilter(watched, event);
+}
+
+QString TFmailer::PartLetter() const { return Config().EastWest; }
+QString TFmailer::StatusPanel(int index) const { return panels_[index]->text(); }
+QRadioButton* TFmailer::PackageButton(int tag) const { return tag >= 1 && tag <= 8 ? buttons_[tag] : nullptr; }
+QString TFmailer::MemoText() const { return memo1_->toPlainText(); }
+
+void TFmailer::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+PackageSelection TFmailer::Selection() const {
+  PackageSelection s;
+  s.regionLetter = App().RegionLetter;
+  s.partLetter = Config().EastWest;
+  s.kind = packageKind_;
+  s.areaNumber = areaNumber_;
+  s.chosenAreaName = chosenAreaName_;
+  s.mapCaption = buttons_[kRBMap]->text();
+  return s;
+}
+
+void TFmailer::SelectButton(int tag) {
+  if (QRadioButton* b = PackageButton(tag)) b->setChecked(true);
+}
+
+void TFmailer::FormActivate() {
+  requestList_.clear();
+  if (App().RegionLetter.isEmpty()) App().RegionLetter = QStringLiteral("n");
+  Config().EastWest = Config().EastWest.toLower();
+  if (InEdition(TEdition::Delmar) || InEdition(TEdition::Kamber)) memo1_->setPlainText(Str("STR45"));
+  if (AreaEdition()) {
+    spinner_[SpinCentre]->parentWidget()->setToolTip(QString());
+    memo1_->setPlainText(Str("STR49"));
+    areaNumber_ = Config().AreaNumber;
+    packageKind_ = kRBMain;
+  } else {
+    if (!InEdition(TEdition::Delmar) && !InEdition(TEdition::Kamber)) memo1_->setPlainText(Str("STR17"));
+    PackageSelection s = Selection();
+    s.kind = Config().AreaNumber;  // "Paket" holds the kind in these editions
+    OpenPackageSelection(App().Edition, s);
+    packageKind_ = s.kind;
+  }
+  SelectButton(packageKind_);
+  MarkRegionLabels(App().RegionLetter != QLatin1String("n") ? QStringLiteral("s") : QStringLiteral("n"));
+  MarkPartLabels(Config().EastWest);
+  if (AreaEdition() && !Config().Paketname.isEmpty()) chosenAreaName_ = Config().Paketname;
+  BuildPackageName();
+  ShowSelectionStatus();
+  if (AreaEdition() && Config().Paketname.isEmpty())
+    ShowTranslatedMessage(Str("STR42"), platform::MsgType::Information, platform::mbOK);
+}
+
+void TFmailer::BuildPackageName() {
+  const PackageName name = ::BuildPackageName(App().Edition, Selection(), Config().LoginName, Config().Paketname);
+  if (!name.valid) return;
+  packageFileName_ = name.fileName;
+  Config().Paketname = name.paketname;
+  startBtn_->setFocus();
+  requestList_ = {packageFileName_};
+}
+
+void TFmailer::ShowSelectionStatus() {
+  const Settings& s = Config();
+  const QString device = s.Device.isEmpty() ? QStringLiteral(" ? ") : s.Device;
+  const int kind = s.Devicenr;
+  panels_[2]->setText(kind == 0 ? QStringLiteral("WWW") : kind == 1 ? Str("STR40") : QStringLiteral("LAN/DSL"));
+  const TranslationTable& einstel = TranslationTable::ForWindow("TFEinstel");
+  const QString mode = einstel.Text(s.FtpAutomatisch ? "[RBvoll.Caption]" : "[RBManu.Caption]", ActiveLanguage());
+  panels_[1]->setText(device + " " + mode);
+  QString region = App().RegionLetter == QLatin1String("n") ? Str("STR24") : Str("STR25");
+  if (AreaEdition()) region = s.Paketname;
+  else if (s.EastWest == QLatin1String("w")) region += "/" + Str("STR46");
+  else if (s.EastWest == QLatin1String("e")) region += "/" + Str("STR48");
+  else region += "/" + Str("STR47");
+  panels_[0]->setText(region);
+  setWindowTitle(baseCaption_ + " " + (packageKind_ > 0 ? region : Str("STR39")));
+}
+
+void TFmailer::MarkRegionLabels(const QString& letter) {
+  const QColor red(Qt::red), navy(0, 0, 128), grey(Qt::gray);
+  if (letter == "n" || letter == "f" || letter == "k") {
+    Colour(lbNord_, red);
+    Colour(lbSued_, navy);
+  } else if (letter == "s") {
+    Colour(lbNord_, navy);
+    Colour(lbSued_, red);
+  } else {
+    Colour(lbNord_, grey);
+    Colour(lbSued_, grey);
+  }
+}
+
+void TFmailer::MarkPartLabels(const QString& letter) {
+  const QColor red(Qt::red), navy(0, 0, 128);
+  if (!letter.isEmpty() || AreaEdition()) {
+    if (letter == "w") {
+      lbWest_->show();
+      lbOst_->show();
+      Colour(lbWest_, red);
+      Colour(lbOst_, navy);
+    } else if (letter == "e") {
+      lbWest_->show();
+      lbOst_->show();
+      Colour(lbWest_, navy);
+      Colour(lbOst_, red);
+    }
+    return;
+  }
+  Colour(lbWest_, red);
+  Colour(lbOst_, red);
+}
+
+void TFmailer::RBClick(int tag) {
+  packageKind_ = tag;
+  if (!AreaEdition()) Config().AreaNumber = tag;  // kept as "Paket"
+  QString key;
+  switch (tag) {
+    case kRBMain:
+      key = InEdition(TEdition::Delmar) || InEdition(TEdition::Kamber) ? "STR45"
+            : InEdition(TEdition::Vantis)                             ? "STR49"
+            : InEdition(TEdition::Solwin)                             ? "STR30"
+                                                                      : "STR17";
+      break;
+    case kRBHaupt: key = "STR18"; break;
+    case kRBSmall: key = "STR19"; break;
+    case kRBVhs: key = "STR20"; break;
+    case kRBMap: key = InEdition(TEdition::Solwin) ? "STR27" : "STR21"; break;
+    case kRBSatFi: key = "STR22"; break;
+    case kRBUpdate: key = "STR23"; break;
+    default: break;
+  }
+  if (!key.isEmpty()) memo1_->setPlainText(Str(key));
+  PackageSelection s = Selection();
+  ClickPackageButton(App().Edition, s, tag);
+  if (s.partLetter != Config().EastWest) {
+    Config().EastWest = s.partLetter;
+    MarkPartLabels(s.partLetter);
+  }
+  BuildPackageName();
+  ShowSelectionStatus();
+}
+
+void TFmailer::ChooseMapHalf(bool south) {
+  for (int tag : {kRBMap, kRBMultirequest}) {
+    const QString first = buttons_[tag]->text().section(' ', 0, 0, QString::SectionSkipEmpty);
+    buttons_[tag]->setText(first + (south ? QStringLiteral(" Süd") : QStringLiteral(" Nord")));
+  }
+  BuildPackageName();
+}
+
+void TFmailer::OvcSpinnerClick(SpinnerButton button) {
+  const QString oldPart = Config().EastWest;
+  AppState& app = App();
+  switch (button) {
+    case SpinUp:
+      panels_[0]->setText(Str("STR24"));
+      app.RegionLetter = QStringLiteral("n");
+      if (app.PointsSouth < 46) app.PointsNorth = 0;
+      break;
+    case SpinDown:
+      panels_[0]->setText(Str("STR25"));
+      app.RegionLetter = QStringLiteral("s");
+      if (app.PointsNorth > 46) app.PointsNorth = 0;
+      break;
+    case SpinLeft:
+    case SpinRight: {
+      const bool left = button == SpinLeft;
+      if (InEdition(TEdition::Delmar) &&
+          ShowTranslatedMessage(Str(left ? "STR28" : "STR29"), platform::MsgType::Warning,
+                                platform::mbOK | platform::mbCancel) == platform::mbCancel)
+        return;
+      Config().EastWest = left ? QStringLiteral("w") : QStringLiteral("e");
+      if (AreaEdition()) ChooseArea();
+      break;
+    }
+    case SpinCentre:
+      if (!AreaEdition()) Config().EastWest.clear();
+      break;
+  }
+  ShowSelectionStatus();
+  MarkPartLabels(Config().EastWest);
+  MarkRegionLabels(app.RegionLetter);
+  if (InEdition(TEdition::Osmara) && !Config().EastWest.isEmpty()) {
+    SelectButton(kRBVhs);
+    packageKind_ = kRBVhs;
+    Config().AreaNumber = kRBVhs;
+  }
+  chosenAreaName_ = Config().Paketname;
+  BuildPackageName();
+  ShowSelectionStatus();
+  if (Config().EastWest != oldPart) Config().Last.clear();
+}
+
+void TFmailer::ChooseArea() {
+  if (areaNumber_ == 0) areaNumber_ = -1;
+  const int old = areaNumber_;
+  if (Hooks().chooseArea) areaNumber_ = Hooks().chooseArea(Config().EastWest, App().RegionLetter, old);
+  ShowSelectionStatus();
+  if (areaNumber_ != old) {
+    chosenAreaName_ = Config().Paketname;
+    Config().Last.clear();
+  }
+  if (InEdition(TEdition::Solwin)) {
+    SelectButton(kRBMain);
+    packageKind_ = kRBMain;
+  }
+}
+
+void TFmailer::DeleteAgedImages(const QString& baseName) {
+  if (!Config().LoeschAutom) return;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (const char* ext : {".bmp", ".jpg", ".pdf", ".png"}) {
+    const QString path = platform::FindFileNoCase(App().DataDir, baseName + ext);
+    if (path.isEmpty()) continue;  // a missing file counts as very old: nothing to delete
+    const QDateTime changed = QFileInfo(path).lastModified();
+    if (changed.secsTo(now) > qint64(Config().LoeschTag) * 86400)
+      QFile::remove(path);
+  }
+}
+
+ProgressDisplay TFmailer::Progress() {
+  ProgressDisplay p;
+  p.show = [this](const QString& text) {
+    label3_->setText(text);
+    label3_->show();
+    gauge1_->setValue(0);
+    gauge1_->show();
+  };
+  p.position = [this](int percent) {
+    gauge1_->setValue(percent);
+    QCoreApplication::processEvents();
+  };
+  p.hide = [this] {
+    label3_->hide();
+    gauge1_->hide();
+  };
+  return p;
+}
+
+void TFmailer::StartBtnClick() {
+  if (AreaEdition()) {
+    DeleteAgedImages("nk08");
+    DeleteAgedImages("nk12");
+  } else if (InEdition(TEdition::Kamber)) {
+    DeleteAgedImages("icechart");
+    DeleteAgedImages("hurrikan");
+  }
+  if (AreaEdition() && areaNumber_ <= 0) {
+    ShowTranslatedMessage(Str("STR39"), platform::MsgType::Warning, platform::mbOK);
+    return;
+  }
+  // The previous package of this name waits in the backup directory; unpacking finds it there
+  // when the transfer brings nothing.
+  const QString previous = platform::FindFileNoCase(App().DataDir, packageFileName_);
+  if (!previous.isEmpty()) MoveFileOver(previous, App().BackupDir + QFileInfo(previous).fileName());
+
+  auto finish = [this] {
+    QApplication::restoreOverrideCursor();
+    checkBox1_->setChecked(false);
+    checkBox2_->setChecked(false);
+    startBtn_->setEnabled(true);
+    setResult(0);
+  };
+  UnpackHooks unpackHooks = Hooks().unpack;
+  unpackHooks.progress = Progress();
+  if (checkBox2_->isChecked()) {
+    RestoreBackup(unpackHooks.progress);
+    finish();
+    return;
+  }
+  if (checkBox1_->isChecked()) {
+    UnpackRequest(requestList_, unpackHooks);
+    finish();
+    return;
+  }
+  const Settings& s = Config();
+  if (s.Bmp_bk || s.Sat_bk || s.XX_bk || s.Vh_bk || s.Akt_bk) BackupData(unpackHooks.progress);
+  startBtn_->setEnabled(false);
+  if (s.GruppenName.isEmpty() || s.GruppenPw.isEmpty() || s.FtpName.isEmpty() || s.FtpPw.isEmpty()) {
+    ShowTranslatedMessage(Str("STR3") + " " + Str("STR44"), platform::MsgType::Error, platform::mbOK);
+    startBtn_->setEnabled(true);
+    return;
+  }
+  int result = 2;
+  if (Hooks().runTransfer) {
+    result = Hooks().runTransfer(*this, requestList_, packageFileName_);
+  } else {
+    TIFtpDfue transfer(requestList_, packageFileName_, TransferOptionsFromSettings(), this);
+    transfer.exec();
+    result = transfer.TransferResult();
+  }
+  if (result == 1) UnpackRequest(requestList_, unpackHooks);
+  if (s.Devicenr == 1 && !s.CloseConnection)
+    ShowTranslatedMessage(Str("STR50"), platform::MsgType::Information, platform::mbOK);
+  finish();
+}
+
+void TFmailer::InfotBtnClick() {
+  QFile f(InfoFileName());
+  QString text;
+  if (f.open(QIODevice::ReadOnly)) text = QString::fromLatin1(f.readAll());
+  else text = Str("STR26");
+  QDialog infos(this);
+  infos.setObjectName("infos");
+  infos.setWindowTitle(TranslationTable::ForWindow(kTable).Text("[infos.Caption]", ActiveLanguage()));
+  infos.resize(400, 250);
+  auto* memo = new QPlainTextEdit(&infos);
+  memo->setReadOnly(true);
+  memo->setPlainText(text);
+  auto* l = new QVBoxLayout(&infos);
+  l->addWidget(memo);
+  infos.exec();
+}
+
+void TFmailer::KonfBtnClick() {
+  if (Hooks().showSettings) Hooks().showSettings();
+  ShowSelectionStatus();
+  BuildPackageName();
+}
+
+void TFmailer::done(int result) {
+  if (AreaEdition()) {
+    Config().AreaNumber = areaNumber_;
+    if (!chosenAreaName_.isEmpty()) Config().Paketname = chosenAreaName_;
+  }
+  QString error;
+  SaveSettings(&error);
+  startBtn_->setEnabled(true);
+  requestList_.clear();
+  QDialog::done(result);
 }

@@ -1,0 +1,349 @@
+#include "access/ftp_client.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMetaObject>
+#include <QUrl>
+#include <cstdio>
+#include <curl/curl.h>
+
+#include "access/ftp_reply.h"
+
+namespace {
+
+struct CurlGlobal {
+  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+CURL* NewHandle() {
+  static CurlGlobal global;
+  return curl_easy_init();
+}
+
+// Failures of the data connection, which the service reports as 425.
+bool DataConnectionFailure(CURLcode rc) {
+  switch (rc) {
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A transfer that stopped before its end (connection cut, reply other than 226 at its end).
+bool TransferCut(CURLcode rc) {
+  return rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING ||
+         rc == CURLE_SEND_ERROR;
+}
+
+}  // namespace
+
+struct FtpClient::Perform {
+  enum Kind { Login, Command, Retrieve } kind = Login;
+  FtpClient* self = nullptr;
+  QByteArray url;
+  QByteArray command;  // Command: the text sent
+  std::FILE* file = nullptr;
+  qint64 resumeFrom = 0;
+  unsigned abortGeneration = 0;
+
+  FtpReplyReader reader;
+  bool commandSent = false;
+  bool haveCommandReply = false;
+  FtpReply commandReply;
+  QHash<int, QString> replyText;  // last text of each reply code seen
+  QElapsedTimer sincePost;
+  bool writeFailed = false;
+};
+
+FtpClient::FtpClient(QObject* parent) : QObject(parent) {
+  curl_ = NewHandle();
+  worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+FtpClient::~FtpClient() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  abortGeneration_++;
+  wake_.notify_all();
+  worker_.join();
+  // Closing the handle closes a session still open, with QUIT.
+  curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+void FtpClient::Enqueue(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void FtpClient::WorkerLoop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+  }
+}
+
+void FtpClient::Post(std::function<void()> event) {
+  QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+}
+
+bool FtpClient::Login(const FtpEndpoint& endpoint, const QString& user, const QString& password) {
+  if (!endpoint.valid) return false;
+  sessionWanted_ = true;
+  const QByteArray base = FtpBaseUrl(endpoint).toUtf8();
+  const QByteArray u = user.toUtf8(), pw = password.toUtf8();
+  const unsigned generation = abortGeneration_;
+  Enqueue([this, base, u, pw, generation] {
+    baseUrl_ = QString::fromUtf8(base);
+    user_ = u;
+    password_ = pw;
+    Perform p;
+    p.kind = Perform::Login;
+    p.url = base;
+    p.abortGeneration = generation;
+    RunPerform(p);
+  });
+  return true;
+}
+
+bool FtpClient::SendCommand(const QString& text) {
+  if (!connected_) return false;
+  const QByteArray command = text.toUtf8();
+  const unsigned generation = abortGeneration_;
+  Enqueue([this, command, generation] {
+    Perform p;
+    p.kind = Perform::Command;
+    p.url = baseUrl_.toUtf8();
+    p.command = command;
+    p.abortGeneration = generation;
+    RunPerform(p);
+  });
+  return true;
+}
+
+bool FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom) {
+  if (!connected_) return false;
+  std::FILE* file = std::fopen(QFile::encodeName(localPath).constData(), resumeFrom > 0 ? "ab" : "wb");
+  if (!file) return false;
+  if (resumeFrom > 0) {
+    // Continue only where the file really ends; anything else would splice wrong bytes in.
+    if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) != resumeFrom) {
+      std::fclose(file);
+      return false;
+    }
+  }
+  transferring_ = true;
+  const QByteArray name = QUrl::toPercentEncoding(remoteName);
+  const unsigned generation = abortGeneration_;
+  Enqueue([this, name, file, resumeFrom, generation] {
+    Perform p;
+    p.kind = Perform::Retrieve;
+    p.url = baseUrl_.toUtf8() + name;
+    p.file = file;
+    p.resumeFrom = resumeFrom;
+    p.abortGeneration = generation;
+    RunPerform(p);
+    std::fclose(file);
+  });
+  return true;
+}
+
+bool FtpClient::Logout() {
+  if (!sessionWanted_) return false;
+  sessionWanted_ = false;
+  Enqueue([this] {
+    // Closing the cached connection sends QUIT and waits for the reply.
+    CURL* old = static_cast<CURL*>(curl_);
+    curl_easy_cleanup(old);
+    curl_ = NewHandle();
+    Post([this] {
+      connected_ = false;
+      Q_EMIT loggedOut();
+    });
+  });
+  return true;
+}
+
+bool FtpClient::Abort() {
+  const bool running = transferring_;
+  abortGeneration_++;
+  return running;
+}
+
+void FtpClient::RunPerform(Perform& p) {
+  CURL* c = static_cast<CURL*>(curl_);
+  p.self = this;
+  curl_easy_reset(c);
+  curl_easy_setopt(c, CURLOPT_URL, p.url.constData());
+  curl_easy_setopt(c, CURLOPT_USERNAME, user_.constData());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, password_.constData());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+  if (!passive_) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+  const long stall = stallSeconds_;
+  if (stall > 0) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stall);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stall);
+  }
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
+
+  // Every reply line and every command passes the debug hook: the replies are read from it.
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &p);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION,
+                   +[](CURL*, curl_infotype type, char* data, size_t size, void* user) -> int {
+                     auto* p = static_cast<Perform*>(user);
+                     if (type == CURLINFO_HEADER_OUT) {
+                       if (!p->command.isEmpty() && QByteArray(data, qsizetype(size)).startsWith(p->command))
+                         p->commandSent = true;
+                     } else if (type == CURLINFO_HEADER_IN) {
+                       for (const FtpReply& r : p->reader.Feed(QByteArray(data, qsizetype(size)))) {
+                         p->replyText.insert(r.code, r.Text());
+                         if (r.code == 220 && p->kind == Perform::Login) {
+                           FtpClient* self = p->self;
+                           self->Post([self] { Q_EMIT self->connected(); });
+                         }
+                         if (p->commandSent && !p->haveCommandReply) {
+                           p->haveCommandReply = true;
+                           p->commandReply = r;
+                         }
+                       }
+                     }
+                     return 0;
+                   });
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &p);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION,
+                   +[](void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) -> int {
+                     auto* p = static_cast<Perform*>(user);
+                     FtpClient* self = p->self;
+                     if (self->abortGeneration_ != p->abortGeneration) return 1;
+                     if (p->kind == Perform::Retrieve && now > 0 &&
+                         (!p->sincePost.isValid() || p->sincePost.elapsed() >= 50)) {
+                       p->sincePost.start();
+                       const qint64 bytes = p->resumeFrom + now;
+                       self->Post([self, bytes] { Q_EMIT self->progress(bytes); });
+                     }
+                     return 0;
+                   });
+
+  curl_slist* quote = nullptr;
+  if (p.kind == Perform::Retrieve) {
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &p);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+      auto* p = static_cast<Perform*>(user);
+      const size_t n = std::fwrite(data, size, count, p->file);
+      if (n != count) p->writeFailed = true;
+      return n * size;
+    });
+    if (p.resumeFrom > 0) curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(p.resumeFrom));
+  } else {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (p.kind == Perform::Command) {
+      // "*": a refusal of the command is its reply, not the end of the session.
+      quote = curl_slist_append(nullptr, ("*" + p.command).constData());
+      curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    }
+  }
+
+  const CURLcode rc = curl_easy_perform(c);
+  curl_slist_free_all(quote);
+  long code = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
+  const bool alive = socket != CURL_SOCKET_BAD;
+  if (p.file) std::fflush(p.file);
+  qint64 bytesInFile = p.resumeFrom;
+  if (p.file) {
+    curl_off_t got = 0;
+    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &got);
+    bytesInFile += got;
+  }
+  const bool retrieve = p.kind == Perform::Retrieve;
+  const bool aborted = rc == CURLE_ABORTED_BY_CALLBACK;
+
+  // What the owner sees, in the order it happened.
+  std::function<void()> event;
+  if (rc == CURLE_OK) {
+    if (p.kind == Perform::Login) {
+      event = [this] {
+        connected_ = true;
+        Q_EMIT loggedIn();
+      };
+    } else if (p.kind == Perform::Command) {
+      const FtpReply r = p.commandReply;
+      if (!p.haveCommandReply) {
+        event = [this] { Q_EMIT error(0, QStringLiteral("no reply to the command"), false); };
+      } else if (r.code >= 211 && r.code <= 214) {
+        event = [this, r] { Q_EMIT information(r.code, r.Text()); };
+      } else if (r.code >= 400) {
+        event = [this, r] { Q_EMIT error(r.code, r.Text(), false); };
+      } else {
+        event = [this, r] { Q_EMIT information(r.code, r.Text()); };
+      }
+    } else {
+      event = [this, bytesInFile] {
+        transferring_ = false;
+        Q_EMIT progress(bytesInFile);
+        Q_EMIT transferComplete(bytesInFile);
+      };
+    }
+  } else {
+    const bool lost = !alive;
+    int replyCode = code >= 400 ? int(code) : 0;
+    QString text = replyCode ? p.replyText.value(replyCode) : QString();
+    if (p.writeFailed || rc == CURLE_WRITE_ERROR) {
+      replyCode = 0;
+      text = QStringLiteral("the file cannot be written");
+    } else if (!replyCode && retrieve && TransferCut(rc)) {
+      replyCode = 426;
+    } else if (!replyCode && DataConnectionFailure(rc)) {
+      replyCode = 425;
+    }
+    if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(rc));
+    if (aborted) {
+      event = [this, lost] {
+        transferring_ = false;
+        connected_ = !lost;
+        if (lost) Q_EMIT connectionClosed();
+      };
+    } else if (rc == CURLE_OPERATION_TIMEDOUT && !(code >= 400)) {
+      // (libcurl reports a 421 reply as a time-out as well; that one is the server's answer.)
+      event = [this, lost] {
+        transferring_ = false;
+        connected_ = !lost;
+        Q_EMIT timedOut();
+      };
+    } else {
+      event = [this, replyCode, text, lost] {
+        transferring_ = false;
+        connected_ = !lost;
+        Q_EMIT error(replyCode, text, lost);
+      };
+    }
+  }
+  Post(std::move(event));
+}

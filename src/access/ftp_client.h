@@ -1,0 +1,86 @@
+#pragma once
+// One FTP session on libcurl, the way the transfer dialog drives it: log in, send a command (the
+// STAT size query), retrieve a file, log out, abort.
+//
+// Every operation runs on the session's own worker thread, so a slow or stalled server never
+// blocks the window; its outcome comes back as signals on the thread that owns the object (the
+// user-interface thread), in the order the events happened. Operations are queued: one asked for
+// while another runs starts after it. Abort() works at any moment, also while connecting.
+//
+// libcurl keeps the control connection open between operations (it is cached in the one easy
+// handle the worker owns), so login, STAT and RETR run on one session like a classic client;
+// logging out closes that connection, which sends QUIT.
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "access/ftp_host.h"
+
+class FtpClient : public QObject {
+  Q_OBJECT
+ public:
+  explicit FtpClient(QObject* parent = nullptr);
+  ~FtpClient() override;
+
+  void SetPassive(bool passive) { passive_ = passive; }
+  // A connection that delivers no byte and no reply for this long is ended (0: never).
+  void SetStallSeconds(int seconds) { stallSeconds_ = seconds; }
+
+  // Starts connecting and logging in; false when the attempt cannot start (invalid endpoint).
+  bool Login(const FtpEndpoint& endpoint, const QString& user, const QString& password);
+  // Closes the session (QUIT); false when none was open or coming up.
+  bool Logout();
+  // Ends a running transfer; true when one was running.
+  bool Abort();
+  bool Connected() const { return connected_; }
+  bool TransferRunning() const { return transferring_; }
+  // Sends a command on the open session; its reply comes as information() (codes 211..214) or
+  // error(). False when no session is open.
+  bool SendCommand(const QString& text);
+  // Fetches `remoteName` into `localPath` in binary mode. With `resumeFrom` > 0 the file is
+  // continued from that many bytes (REST), else created anew. False when no session is open or
+  // the file cannot be opened.
+  bool Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom = 0);
+
+ Q_SIGNALS:
+  void connected();
+  void loggedIn();
+  void loggedOut();
+  void connectionClosed();
+  void information(int code, const QString& text);
+  void progress(qint64 bytesInFile);
+  void transferComplete(qint64 bytesInFile);
+  void timedOut();
+  // A reply of 400 and above, or a failure without reply (code 0). `connectionLost` tells
+  // whether the session ended with it.
+  void error(int code, const QString& text, bool connectionLost);
+
+ private:
+  struct Perform;
+  void Enqueue(std::function<void()> job);
+  void WorkerLoop();
+  void RunPerform(Perform& p);
+  void Post(std::function<void()> event);
+
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::atomic<unsigned> abortGeneration_{0};
+  std::atomic<int> stallSeconds_{60};
+  std::atomic<bool> passive_{true};
+  // Seen from the owning thread; updated by the events as they arrive there.
+  bool connected_ = false;
+  bool sessionWanted_ = false;
+  bool transferring_ = false;
+  // Worker-only state.
+  void* curl_ = nullptr;
+  QString baseUrl_;
+  QByteArray user_, password_;
+};

@@ -1,0 +1,112 @@
+#pragma once
+// The transfer of one download request: connection, login, the size query, the retrieve with its
+// progress, logout, and the short delay before the transfer dialog closes with its result.
+//
+// This is the dialog's logic without the window: TIFtpDfue shows what it exposes and forwards its
+// menu commands, and `osmara-tool fetch` runs the same steps headless. Questions and warnings go
+// through ShowTranslatedMessage, so the tests and the tool answer them from a script.
+//
+// A package is fetched into "name.part" beside its final place and renamed only when the server
+// confirmed the end of the transfer and, where the size query gave a size, the sizes agree: a cut
+// transfer never replaces a package. The next fetch of the same package continues such a part
+// (REST) when the server still lists the same file (same size and date), so that slow links do not
+// start over.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "access/ftp_client.h"
+#include "base/edition.h"
+
+struct TransferOptions {
+  int connectionKind = 0;  // 0 existing internet connection, 1 dial-up, 2 LAN/DSL
+  bool automatic = true;   // "FTP Automatisch"
+  bool closeConnection = false;
+  bool passive = true;
+  bool proxy = false;
+  QString ftpName, ftpPassword;  // the login is "sf" + ftpName
+  QString dialNumber;            // "DFÜ"
+  QString paketname;             // display name of the package
+  QString partLetter;            // "EastWest"
+  QString dataDir;               // ends in '/'
+  TEdition edition = TEdition::Osmara;
+  QString host;                  // FtpServerHost() text
+  int stallSeconds = 60;
+  int closeDelayMs = 1500;
+  bool resume = true;            // continue a part left by a cut transfer
+  // The headless tool has nobody to press Cancel after "not found": it cancels at once.
+  bool cancelWhenNotFound = false;
+};
+
+// The options from the settings in force, the program's data directory and the server host.
+TransferOptions TransferOptionsFromSettings();
+
+// The status text and message for an FTP error reply (`text` is the server's reply text).
+QString FtpErrorMessage(int code, const QString& text);
+
+class TransferSession : public QObject {
+  Q_OBJECT
+ public:
+  TransferSession(const QStringList& requestList, const QString& packageFileName, TransferOptions options,
+                  QObject* parent = nullptr);
+  ~TransferSession() override;
+
+  void Activate();                        // the dialog opened
+  void StartConnection(bool viaDialUp);
+  void FtpLogin();
+  void FetchFile(const QString& remoteName);
+  void Cancel();                          // menu "Abbruch"
+  void Logout();                          // menu "Trennen"
+  void Download() { FetchFile(packageFileName_); }  // menu "Download"
+
+  // What the window shows.
+  int TransferResult = 1;  // 1 OK, 2 failed or cancelled
+  int FilesLeft = 0;
+  QString CurrentRemoteName, CurrentLocalPath;
+  qint64 ExpectedSize = -1;
+  bool ClosingStarted = false;
+  QString status;          // the status line
+  QString label1, label2;  // connection target, current activity
+  int meter = 0;           // percent
+  bool cancelEnabled = false;
+  bool animation = false;
+  qint64 bytes = 0;        // bytes of the current file so far
+  double bytesPerSecond = 0;
+  double secondsLeft = -1; // -1: not known
+  bool finishedEmitted = false;
+
+  const TransferOptions& Options() const { return options_; }
+  FtpClient& Client() { return client_; }
+  // The part file of a package path.
+  static QString PartPath(const QString& localPath) { return localPath + QStringLiteral(".part"); }
+
+ Q_SIGNALS:
+  void changed();
+  void finished(int result);  // the dialog's modal result: 1 OK, 2 failed or cancelled
+
+ private:
+  void SetStatus(const QString& text);
+  void StartCloseTimer();
+  void AskNextSize();
+  void OnLoggedIn();
+  void OnInformation(int code, const QString& text);
+  void OnProgress(qint64 bytes);
+  void OnTransferComplete(qint64 bytes);
+  void OnError(int code, const QString& text, bool lost);
+  void OnTimedOut();
+  void OnClosedOrLoggedOut(const QString& statusText);
+  void CloseTimerFired();
+  bool FinishFile(qint64 bytes, QString* problem);
+  QString Str(const QString& key) const;
+
+  QStringList requestList_;
+  QString packageFileName_;
+  TransferOptions options_;
+  FtpClient client_;
+  QTimer closeTimer_;
+  QString listingId_;      // size and date of the current file as the server lists it
+  qint64 startBytes_ = 0;  // bytes in the file when its retrieve started
+  QElapsedTimer transferClock_;
+};

@@ -1,0 +1,270 @@
+// The transfer against the fault-injecting FTP service: what each fault ends with (message,
+// result, the package already there, the log-out), and the fetches that go well.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "access/ftp_fixture.h"
+#include "access/transfer_session.h"
+#include "base/translation.h"
+#include "platform/dialogs.h"
+#include "support/test_env.h"
+
+namespace {
+
+QByteArray Bytes(int size, quint32 seed) {
+  QByteArray b(size, Qt::Uninitialized);
+  QRandomGenerator g(seed);
+  for (char& c : b) c = char(g.bounded(256));
+  return b;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct Outcome {
+  int result = 0;  // 0: the dialog did not end
+  QStringList messages;
+  QString status;
+};
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetActiveLanguage(Language::English);
+    package_ = Bytes(300000, 7);
+    server_.write("SFVhsNw.zip", package_);
+  }
+
+  TransferOptions Options(const FaultFtpServer& ftp) const {
+    TransferOptions o;
+    o.connectionKind = 2;
+    o.automatic = true;
+    o.ftpName = FaultFtpServer::kFtpName;
+    o.ftpPassword = ftp.password();
+    o.paketname = "Vorhersagen/N";
+    o.partLetter = "w";
+    o.dataDir = data_.path();
+    o.host = ftp.host();
+    o.stallSeconds = 3;
+    o.closeDelayMs = 50;
+    return o;
+  }
+
+  // Runs the session as the dialog would, answering questions from `answers`; `during` is called
+  // on the first change of the session (e.g. to cancel).
+  Outcome RunSession(TransferSession& s, std::deque<platform::MsgButton> answers = {}, int timeoutMs = 30000) {
+    platform::RecordingDialogs dialogs;
+    dialogs.answers = std::move(answers);
+    platform::ScopedDialogs scoped(&dialogs);
+    Outcome run;
+    QEventLoop loop;
+    QObject::connect(&s, &TransferSession::finished, &loop, [&](int result) {
+      run.result = result;
+      loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    s.Activate();
+    if (!s.finishedEmitted) loop.exec();
+    run.messages = dialogs.texts();
+    run.status = s.status;
+    return run;
+  }
+
+  TempDir server_, data_;
+  QByteArray package_;
+};
+
+TEST_F(TransferTest, FetchesTheOneNameOfTheRequestAndClosesWithOk) {
+  FaultFtpServer ftp(server_.path(), "none");
+  ASSERT_GT(ftp.port(), 0);
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+  QList<int> meter;
+  QObject::connect(&s, &TransferSession::changed, [&] { meter.append(s.meter); });
+  const Outcome r = RunSession(s);
+  EXPECT_EQ(r.result, 1);
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);  // stored under the lower-case name
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part.stat")));
+  EXPECT_EQ(s.ExpectedSize, package_.size());
+  EXPECT_EQ(s.meter, 100);
+  EXPECT_EQ(s.bytes, package_.size());
+  EXPECT_EQ(s.label1, "Connected with: LAN/DSL");
+  EXPECT_EQ(s.label2, "Download of: Vorhersagen/N ( West part )");
+  EXPECT_EQ(r.status, "logged out");
+  const QStringList cmds = ftp.commands();
+  EXPECT_EQ(cmds.value(0), "USER sfdemo");
+  EXPECT_TRUE(cmds.contains("STAT sfvhsnw.zip")) << cmds.join('|').toStdString();
+  EXPECT_TRUE(cmds.contains("TYPE I"));
+  EXPECT_TRUE(cmds.contains("RETR sfvhsnw.zip"));
+  EXPECT_EQ(cmds.value(cmds.size() - 1), "QUIT");
+  EXPECT_LT(cmds.indexOf("STAT sfvhsnw.zip"), cmds.indexOf("RETR sfvhsnw.zip"));
+}
+
+TEST_F(TransferTest, EachFaultEndsWithItsMessageAFailedResultAndThePackageKept) {
+  struct Case {
+    const char* fault;
+    const char* request;
+    bool wrongPassword;
+    const char* message;
+    bool quit;  // logged out: the session was still open after the message
+  } cases[] = {
+      {"none", "SFVhsNw.zip", true, "Error in user login. Check your login data.", false},
+      {"login421", "SFVhsNw.zip", false, "Service not available", false},
+      {"none", "SFVhsNe.zip", false, "Requested data not found; check choice in <select data region> ", true},
+      {"pasv425", "SFVhsNw.zip", false, "Connection failed, check user data.", false},
+      {"cut", "SFVhsNw.zip", false, "Connection closed, transfer aborted", false},
+      {"abort426", "SFVhsNw.zip", false, "Connection closed, transfer aborted", true},
+      {"stall", "SFVhsNw.zip", false, "Server does not respond, transfer timeout!", false},
+      {"stat-nolf", "SFVhsNw.zip", false, "Server does not respond, transfer timeout!", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + " " + c.request);
+    const QByteArray previous = "the package fetched yesterday";
+    data_.write("sfvhsnw.zip", previous);
+    data_.write("sfvhsne.zip", previous);
+    FaultFtpServer ftp(server_.path(), c.fault);
+    ASSERT_GT(ftp.port(), 0);
+    TransferOptions o = Options(ftp);
+    if (c.wrongPassword) o.ftpPassword += "x";
+    TransferSession s({c.request}, c.request, o);
+    const Outcome r = RunSession(s);
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.messages, QStringList{c.message});
+    EXPECT_EQ(r.status, c.quit ? "logged out" : c.message);
+    EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), previous);
+    EXPECT_EQ(ReadAll(data_.file("sfvhsne.zip")), previous);
+    EXPECT_EQ(ftp.commands().contains("QUIT"), c.quit) << ftp.commands().join('|').toStdString();
+  }
+}
+
+TEST_F(TransferTest, ACutTransferIsContinuedWhereItStopped) {
+  {
+    FaultFtpServer ftp(server_.path(), "cut");
+    ASSERT_GT(ftp.port(), 0);
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+    EXPECT_EQ(RunSession(s).result, 2);
+  }
+  const QByteArray part = ReadAll(data_.file("sfvhsnw.zip.part"));
+  ASSERT_EQ(part.size(), package_.size() / 2);
+  EXPECT_EQ(part, package_.left(part.size()));
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip")));
+  FaultFtpServer ftp(server_.path(), "none");
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+  EXPECT_EQ(RunSession(s).result, 1);
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+  EXPECT_TRUE(ftp.commands().contains(QStringLiteral("REST %1").arg(part.size()))) << ftp.commands().join('|').toStdString();
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+}
+
+TEST_F(TransferTest, APartOfAnotherVersionOfThePackageIsNotContinued) {
+  // A part left by yesterday's package: the server lists another size and date now.
+  data_.write("sfvhsnw.zip.part", Bytes(1000, 99));
+  data_.write("sfvhsnw.zip.part.stat", "2000 Dec 15 09:00");
+  FaultFtpServer ftp(server_.path(), "none");
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+  EXPECT_EQ(RunSession(s).result, 1);
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+  EXPECT_FALSE(ftp.commands().join('|').contains("REST"));
+}
+
+TEST_F(TransferTest, ASingleLineStatReplyGivesTheSize) {
+  FaultFtpServer ftp(server_.path(), "stat-oneline");
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+  EXPECT_EQ(RunSession(s).result, 1);
+  EXPECT_EQ(s.ExpectedSize, package_.size());
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+}
+
+TEST_F(TransferTest, ManualModeWaitsForEachMenuCommand) {
+  FaultFtpServer ftp(server_.path(), "none");
+  TransferOptions o = Options(ftp);
+  o.automatic = false;
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  auto waitFor = [&](auto done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    poll.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+  };
+  s.Activate();
+  EXPECT_EQ(s.status, "Connect manually");
+  EXPECT_TRUE(ftp.commands().isEmpty());
+  s.FtpLogin();  // menu FTP | Connect
+  ASSERT_TRUE(waitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
+  EXPECT_EQ(s.ExpectedSize, package_.size());
+  EXPECT_FALSE(ftp.commands().contains("RETR sfvhsnw.zip"));
+  s.Download();  // menu FTP | Download
+  ASSERT_TRUE(waitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+  bool finished = false;
+  int result = 0;
+  QObject::connect(&s, &TransferSession::finished, [&](int r) { finished = true; result = r; });
+  s.Logout();  // menu FTP | Disconnect
+  ASSERT_TRUE(waitFor([&] { return finished; }));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(TransferTest, NoInternetConnectionClosesWithOkAndFetchesNothing) {
+  FaultFtpServer ftp(server_.path(), "none");
+  TransferOptions o = Options(ftp);
+  o.connectionKind = 0;
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  const Outcome r = RunSession(s, {platform::mbNo});
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, QStringList{"Are you connected with WWW (provider/net)?"});
+  EXPECT_TRUE(ftp.commands().isEmpty());
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip")));
+  // Yes goes on as on a LAN.
+  TransferSession yes({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  EXPECT_EQ(RunSession(yes, {platform::mbYes}).result, 1);
+  EXPECT_EQ(yes.label1, "Connected with: via browser");
+  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+}
+
+TEST_F(TransferTest, CancelEndsAStalledTransferAtOnce) {
+  FaultFtpServer ftp(server_.path(), "stall");
+  TransferOptions o = Options(ftp);
+  o.stallSeconds = 60;
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  bool cancelled = false;
+  QObject::connect(&s, &TransferSession::changed, [&] {
+    if (!cancelled && s.bytes > 0) {
+      cancelled = true;
+      QTimer::singleShot(0, &s, [&] { s.Cancel(); });
+    }
+  });
+  const Outcome r = RunSession(s, {}, 20000);  // far less than the stall time-out
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(r.result, 2);
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip")));
+}
+
+TEST_F(TransferTest, AFileTooSmallToBeAPackageCountsAsNotFound) {
+  server_.write("SFMapN.zip", "tiny");
+  FaultFtpServer ftp(server_.path(), "none");
+  TransferOptions o = Options(ftp);
+  o.cancelWhenNotFound = true;  // the tool's way; in the window the user cancels
+  TransferSession s({"SFMapN.zip"}, "SFMapN.zip", o);
+  const Outcome r = RunSession(s);
+  EXPECT_EQ(r.result, 2);
+  EXPECT_EQ(r.messages, QStringList{"Requested data not found; check choice in <select data region> "});
+  EXPECT_FALSE(ftp.commands().contains("RETR sfmapn.zip"));
+  EXPECT_FALSE(QFile::exists(data_.file("sfmapn.zip")));
+}
+
+}  // namespace

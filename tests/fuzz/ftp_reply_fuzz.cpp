@@ -1,0 +1,25 @@
+// FTP reply lines from the server's control connection and the size taken from a STAT reply.
+#include "access/ftp_reply.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Init();
+  const QByteArray bytes = fuzz::Bytes(data, size);
+  // The same bytes read at once and in two pieces give the same replies.
+  FtpReplyReader whole, pieces;
+  const QList<FtpReply> all = whole.Feed(bytes);
+  const qsizetype cut = size ? qsizetype(data[0]) % qsizetype(size + 1) : 0;
+  QList<FtpReply> split = pieces.Feed(bytes.left(cut));
+  split += pieces.Feed(bytes.mid(cut));
+  FUZZ_CHECK(all.size() == split.size());
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    FUZZ_CHECK(all[i].code == split[i].code && all[i].lines == split[i].lines);
+    FUZZ_CHECK(all[i].code >= 100 && all[i].code <= 599);
+    FUZZ_CHECK(!all[i].lines.isEmpty());
+    for (const QString& line : all[i].lines) FUZZ_CHECK(!line.contains('\n'));
+    FUZZ_CHECK(ParseStatSize(all[i].Text()) >= -1);
+  }
+  const qint64 stat = ParseStatSize(QString::fromLatin1(bytes));
+  FUZZ_CHECK(stat >= -1 && stat < 1000000000000000000LL);
+  return 0;
+}
