@@ -16,6 +16,7 @@
 #include "demo/demo_charts.h"
 #include "demo/demo_sites.h"
 #include "demo/demo_texts.h"
+#include "demo/demo_update_key.h"
 #include "demo/demo_weather.h"
 #include "data/forecast_loading.h"
 #include "data/obs_loading.h"
@@ -376,13 +377,15 @@ void DemoGenerator::Make(const QString& group) {
       add(file, AnsiText(OperatorInfo(w, QString::fromLatin1(table[i].name))));
     }
   } else if (group == u"update") {
-    add(QStringLiteral("Liesmich.txt"),
-        AnsiText({QStringLiteral("Marvek Demo-Dienst: Update-Paket"), QString(),
+    const QByteArray notes = AnsiText({QStringLiteral("Marvek Demo-Dienst: Update-Paket"), QString(),
                   QStringLiteral("Der Demo-Dienst verteilt keine Programmdateien. Ein echtes Update enthielte das"),
                   QStringLiteral("Programm und seine Bibliotheken mit der Signatur des Wetterdienstes; ohne gültige"),
                   QStringLiteral("Signatur wird nichts installiert."), QString(),
                   QStringLiteral("The demo service distributes no program files; without a valid signature of the"),
-                  QStringLiteral("weather service nothing is installed.")}));
+                  QStringLiteral("weather service nothing is installed.")});
+    // Signed with the demo key, as the service signs every file an update installs.
+    add(QStringLiteral("Liesmich.txt"), notes);
+    add(QStringLiteral("Liesmich.txt.sig"), SignUpdateFile(notes));
   } else {
     return;
   }
