@@ -29,6 +29,7 @@
 #include "platform/screen_image.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
+#include "views/meteogram_window.h"
 
 namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -57,6 +58,10 @@ void TMenuLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   setObjectName("TMainform");
+  // The map opens the meteogram of a station through this; the window is made at start.
+  TFKarte::SetMeteogramHook([](int station) {
+    if (TFMeteogr* meteogram = TFMeteogr::Instance()) meteogram->ShowStation(station);
+  });
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

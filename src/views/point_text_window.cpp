@@ -1,0 +1,208 @@
+#include "views/point_text_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "base/app_state.h"
+#include "base/edition.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "base/translation_ui.h"
+#include "data/data_state.h"
+#include "platform/platform.h"
+#include "platform/print_bitmap_ui.h"
+#include "views/point_text.h"
+
+namespace {
+const TobsList& ModeList() { return App().ForecastMode ? Data().ForecastList : Data().ObservationList; }
+}  // namespace
+
+Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
+  setObjectName("Tfrmpkttxt");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName("ToolBar1");
+  QStyle* st = style();
+  auto button = [&](const char* name, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(name);
+    b->setIcon(st->standardIcon(icon));
+    ToolBar1->addWidget(b);
+    return b;
+  };
+  ToolButton1 = button("ToolButton1", QStyle::SP_DialogHelpButton);
+  ToolButton2 = button("ToolButton2", QStyle::SP_FileDialogContentsView);
+  ToolButton3 = button("ToolButton3", QStyle::SP_ArrowBack);
+  ToolButton4 = button("ToolButton4", QStyle::SP_FileDialogInfoView);
+  layout->addWidget(ToolBar1);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  auto* panelLayout = new QHBoxLayout(Panel1);
+  PanelCaption = new QLabel(Panel1);
+  PanelCaption->setObjectName("Panel1Caption");
+  QFont bold(QStringLiteral("Arial"));
+  bold.setBold(true);
+  bold.setPointSize(12);
+  PanelCaption->setFont(bold);
+  PanelCaption->setStyleSheet("color: navy");
+  panelLayout->addWidget(PanelCaption);
+  for (int i = 0; i < 6; ++i) {
+    // The print marks: a printer sign per marked side-bar position.
+    auto* image = new QLabel(Panel1);
+    image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+    image->setPixmap(st->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    image->setToolTip(QString::number(i + 1));
+    image->hide();
+    panelLayout->addWidget(image);
+    Images[size_t(i)] = image;
+  }
+  panelLayout->addStretch(1);
+  layout->addWidget(Panel1);
+
+  auto* body = new QHBoxLayout;
+  LOB = new QListWidget(this);
+  LOB->setObjectName("LOB");
+  LOB->setMaximumWidth(180);
+  body->addWidget(LOB);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setStyleHint(QFont::Monospace);
+  courier.setPointSize(10);
+  Memo1->setFont(courier);
+  // The text keeps 20 pixels from the memo's edges on the left and right.
+  Memo1->setStyleSheet("QPlainTextEdit { padding-left: 20px; padding-right: 20px; }");
+  body->addWidget(Memo1, 1);
+  layout->addLayout(body, 1);
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  layout->addWidget(StatusBar1);
+
+  connect(LOB, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ItemClicked(LOB->row(item), QApplication::keyboardModifiers()); });
+  connect(ToolButton1, &QToolButton::clicked, this, [] { platform::ShowHelp(App().ProgramDir + App().HelpFile); });
+  connect(ToolButton2, &QToolButton::clicked, this, &Tfrmpkttxt::Print);
+  connect(ToolButton3, &QToolButton::clicked, this, &QDialog::accept);
+  connect(ToolButton4, &QToolButton::clicked, this, &QDialog::accept);
+
+  QWidget* main = parent ? parent->window() : nullptr;
+  while (main && main->parentWidget()) main = main->parentWidget()->window();
+  if (main) resize(main->size());
+  else resize(1024, 768);
+  InstallTranslation(this, "Tfrmpkttxt");
+}
+
+Tfrmpkttxt::~Tfrmpkttxt() = default;
+
+void Tfrmpkttxt::SetStation(int index) { station_ = index; }
+
+void Tfrmpkttxt::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  Activate();
+}
+
+void Tfrmpkttxt::closeEvent(QCloseEvent* e) {
+  LOB->clear();
+  QDialog::closeEvent(e);
+}
+
+void Tfrmpkttxt::Activate() {
+  setWindowTitle(PointTextCaption(App().ForecastMode));
+  StatusBar1->showMessage(GetUserString("Tfrmpkttxt", "Str8"));
+  marks_.fill(false);
+  singlePrint_ = true;
+  for (QLabel* image : Images) image->hide();
+  FillStationBar();
+}
+
+void Tfrmpkttxt::FillStationBar() {
+  LOB->clear();
+  stations_.clear();
+  const TobsList& list = ModeList();
+  for (int index : PointTextStations(station_, App().RoutePlanning)) {
+    if (!list.InRange(index)) continue;  // an entry that does not resolve is left out
+    stations_.push_back(index);
+    auto* item = new QListWidgetItem(list[index].Name.toString(), LOB);
+    item->setData(Qt::UserRole, index);
+  }
+  current_ = stations_.empty() ? -1 : stations_.front();
+  FillForecastText();
+  PanelCaption->setText(LOB->count() > 0 ? LOB->item(0)->text() : QString());
+}
+
+void Tfrmpkttxt::FillForecastText() {
+  Memo1->clear();
+  const TobsList& list = ModeList();
+  if (!list.InRange(current_)) return;
+  Memo1->setPlainText(PointForecastLines(list[current_], PointTextContext::Current()).join('\n'));
+}
+
+int Tfrmpkttxt::FindForecastByName(const QString& name, int limit) const {
+  const TobsList& list = Data().ForecastList;
+  for (int i = 0; i < list.Count() && i < limit; ++i)
+    if (list[i].Name.toString() == name) return i;
+  return -1;
+}
+
+void Tfrmpkttxt::ItemClicked(int index, Qt::KeyboardModifiers modifiers) {
+  if (index < 0 || index >= int(stations_.size())) return;
+  const TobsList& list = ModeList();
+  if (!list.InRange(stations_[size_t(index)])) return;
+  current_ = stations_[size_t(index)];
+  PanelCaption->setText(LOB->item(index)->text());
+  FillForecastText();
+  if ((modifiers & ~Qt::KeypadModifier) == Qt::AltModifier && index < 6) {
+    singlePrint_ = false;
+    marks_[size_t(index)] = !marks_[size_t(index)];
+    ShowMark(index, marks_[size_t(index)]);
+  }
+}
+
+void Tfrmpkttxt::ShowMark(int position, bool on) { Images[size_t(position)]->setVisible(on); }
+
+int Tfrmpkttxt::PrintForecastText() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const Settings& cfg = Config();
+  const QString fontName = cfg.FontName.isEmpty() ? QStringLiteral("Courier New") : cfg.FontName;
+  const int fontSize = cfg.FontSize > 0 ? cfg.FontSize : 10;
+  const QStringList lines = Memo1->toPlainText().split('\n');
+  // One job with a page per sheet: a printer that writes a file keeps every page of it.
+  const int pages = PrintPointText(
+      lines, QString::fromLatin1(InfoOf(App().Edition).title), fontName, fontSize,
+      [](int page) -> QPainter* {
+        if (page == 0) return platform::BeginMetricPrintJob(QStringLiteral("Punktvorhersagen"), QPageLayout::Portrait);
+        return platform::ProgramPrinter().newPage() ? platform::MetricPrintCanvas() : nullptr;
+      },
+      [] {});
+  platform::EndMetricPrintJob();
+  QApplication::restoreOverrideCursor();
+  return pages;
+}
+
+void Tfrmpkttxt::Print() {
+  if (!platform::ConfirmPrintDialog()) return;
+  if (!App().RoutePlanning || singlePrint_) {
+    PrintForecastText();
+    return;
+  }
+  for (int k = 0; k < 6 && k < LOB->count(); ++k) {
+    if (!marks_[size_t(k)]) continue;
+    const int index = FindForecastByName(LOB->item(k)->text(), 21);
+    if (index >= 0) {
+      current_ = index;
+      FillForecastText();
+      PrintForecastText();
+    }
+    marks_[size_t(k)] = false;
+    ShowMark(k, false);
+  }
+}

@@ -1,0 +1,181 @@
+// The station views from the map: a double click or the picture button opens the meteogram of
+// the marked station, the meteogram opens the text table, and the text table prints.
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "chart/map_view.h"
+#include "chart/map_window.h"
+#include "chart/route_state.h"
+#include "chart/station_plots.h"
+#include "data/data_state.h"
+#include "platform/dialogs.h"
+#include "platform/print_bitmap_ui.h"
+#include "support/map_fixture.h"
+#include "views/meteogram.h"
+#include "views/meteogram_window.h"
+#include "views/point_text_window.h"
+
+namespace {
+
+class StationViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RunStartSteps(fx.exe(), {}));
+    ResetMapView();
+    ResetPlotState();
+    main = std::make_unique<TMainform>();
+    meteogram = std::make_unique<TFMeteogr>(main.get());
+    map = std::make_unique<TFKarte>();
+    SetActiveLanguage(Language::English);
+  }
+  void TearDown() override {
+    map.reset();
+    meteogram.reset();
+    main.reset();
+    SetActiveLanguage(Language::German);
+  }
+  QToolButton* PictureButton() const { return map->ToolBar1->findChild<QToolButton*>("Bildbutton"); }
+  QPoint StationPixel(int index) const {
+    const TobsRecord& r = CurrentList()[index];
+    return QPoint(LonToX(r.Lon) + 1, LatToY(r.Lat) + 1);
+  }
+  // Runs `open`; while the meteogram is up, notes what it shows and closes it.
+  struct Shown {
+    bool opened = false;
+    QString title;
+    QSize picture;
+    int station = -1;
+  };
+  Shown WhileOpen(const std::function<void()>& open) {
+    Shown shown;
+    QTimer::singleShot(0, meteogram.get(), [&] {
+      shown.opened = meteogram->isVisible();
+      shown.title = meteogram->Label1->text();
+      shown.picture = meteogram->Picture().size();
+      shown.station = meteogram->Station();
+      meteogram->TBtn1->click();
+    });
+    open();
+    QCoreApplication::processEvents();  // a timer not used fires here and sees the window closed
+    return shown;
+  }
+  MapFixture fx;
+  std::unique_ptr<TMainform> main;
+  std::unique_ptr<TFMeteogr> meteogram;
+  std::unique_ptr<TFKarte> map;
+};
+
+TEST_F(StationViews, ForecastStationOpensByDoubleClickAndPictureButton) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(PictureButton()->isEnabled());
+  QTest::mouseClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(7));
+  ASSERT_EQ(Plots().Marked, 7);
+  EXPECT_TRUE(PictureButton()->isEnabled());
+
+  Shown shown = WhileOpen([&] { PictureButton()->click(); });
+  EXPECT_TRUE(shown.opened);
+  EXPECT_EQ(shown.station, 7);
+  EXPECT_TRUE(shown.title.contains("Stat7 (")) << shown.title.toStdString();
+  EXPECT_GT(shown.picture.width(), 100);
+  // Closed again: the picture button rests until a station is marked anew.
+  EXPECT_FALSE(PictureButton()->isEnabled());
+  EXPECT_TRUE(meteogram->Picture().isNull());
+
+  shown = WhileOpen([&] { QTest::mouseDClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(12)); });
+  EXPECT_TRUE(shown.opened);
+  EXPECT_EQ(shown.station, 12);
+}
+
+TEST_F(StationViews, ObservationsOfOsmaraHaveNoMeteogram) {
+  main->OpenMap(8);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  QTest::mouseClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(7));
+  ASSERT_EQ(Plots().Marked, 7);
+  EXPECT_FALSE(PictureButton()->isEnabled());
+  const Shown shown = WhileOpen([&] { QTest::mouseDClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(7)); });
+  EXPECT_FALSE(shown.opened);
+}
+
+TEST_F(StationViews, TextTableOfTheStationAndItsPrintout) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  Tfrmpkttxt text(meteogram.get());
+  text.SetStation(3);
+  text.show();
+  ASSERT_EQ(text.LOB->count(), 1);
+  EXPECT_EQ(text.LOB->item(0)->text(), "Stat3");
+  EXPECT_EQ(text.PanelCaption->text(), "Stat3");
+  EXPECT_TRUE(text.windowTitle().startsWith("Marvek OSMARA forecast as text")) << text.windowTitle().toStdString();
+  const QStringList lines = text.Memo1->toPlainText().split('\n');
+  EXPECT_TRUE(lines[0].startsWith("F o r e c a s t of"));
+  EXPECT_EQ(lines.size(), 7 + 48 + 5 + 48);  // Stat3 is a sea station (D3)
+
+  // Printed on the program's printer into a PDF: 108 lines make three pages under one heading each.
+  TempDir out;
+  const QString pdf = out.file("text.pdf");
+  platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  dialogs.answers.push_back(platform::mbOK);
+  text.Print();
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+  ASSERT_EQ(doc.pageCount(), 3);
+  for (int page = 0; page < 3; ++page) EXPECT_TRUE(doc.getAllText(page).text().contains("Marvek OSMARA")) << page;
+  // The second page goes on with the line after the last of the first.
+  const QString second = doc.getAllText(1).text();
+  EXPECT_TRUE(second.contains(lines[43].trimmed().left(13))) << second.left(200).toStdString();
+
+  // A cancelled print dialog prints nothing.
+  QFile::remove(pdf);
+  dialogs.answers.push_back(platform::mbCancel);
+  text.Print();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  App().RoutePlanning = true;
+  Route().WaypointStations.fill(-1);
+  Route().WaypointStations[0] = 4;
+  Route().WaypointStations[1] = 9;
+  Route().WaypointStations[2] = 999;  // resolves to nothing: left out
+  Route().WaypointStations[3] = 2;
+  Tfrmpkttxt text;
+  text.SetStation(9);
+  text.show();
+  ASSERT_EQ(text.LOB->count(), 3);
+  EXPECT_EQ(text.LOB->item(2)->text(), "Stat2");
+  EXPECT_TRUE(text.Memo1->toPlainText().contains("Stat4"));
+  // A plain click shows the station; Alt+click also marks it for printing, and again unmarks it.
+  text.ItemClicked(1, Qt::NoModifier);
+  EXPECT_TRUE(text.Memo1->toPlainText().contains("Stat9"));
+  EXPECT_TRUE(text.SinglePrint());
+  text.ItemClicked(2, Qt::AltModifier);
+  text.ItemClicked(0, Qt::AltModifier);
+  text.ItemClicked(0, Qt::AltModifier);
+  EXPECT_FALSE(text.SinglePrint());
+  EXPECT_TRUE(text.PrintMark(2));
+  EXPECT_FALSE(text.PrintMark(0));
+  EXPECT_TRUE(text.Images[2]->isVisibleTo(&text));
+  EXPECT_FALSE(text.Images[0]->isVisibleTo(&text));
+  // Alt with another key held is no mark.
+  text.ItemClicked(1, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(text.PrintMark(1));
+  App().RoutePlanning = false;
+}
+
+}  // namespace
