@@ -9,7 +9,6 @@
 #include "base/app_state.h"
 #include "base/numbers.h"
 #include "base/rounding.h"
-#include "base/settings_rules.h"
 #include "base/ini_file.h"
 #include "base/password.h"
 #include "base/translation.h"
@@ -379,9 +378,7 @@ void SetSettingsDialogHooks(std::function<void()> showInDialog, std::function<vo
   g_takePasswords = std::move(takePasswords);
 }
 
-void ShowSettingsInDialog() {
-  // What filling the dialog derives holds also when no dialog is there to fill.
-  ApplyDerivedSettings(g_settings);
+void ShowSettingsInDialogHook() {
   if (g_showInDialog) g_showInDialog();
 }
 

@@ -123,7 +123,13 @@ QStringList StartProblems();
 // the two access passwords from its fields before the file is written.
 void SetSettingsDialogHooks(std::function<void()> showInDialog,
                             std::function<void(Settings&)> takePasswords);
+// Filling the dialog after the record was read: the values the dialog's rules derive (export
+// option of the edition, ship speed) are set in the record first, so that they hold also where
+// no dialog exists; then the dialog's controls are filled. Lives with those rules
+// (settings_rules.cpp), which build on this module and not the other way round.
 void ShowSettingsInDialog();
+// Only the second half: the installed dialog's controls, nothing when there is no dialog.
+void ShowSettingsInDialogHook();
 
 // Start values used when there is no settings file (also step 7's zeros).
 void ApplyStartValues(Settings& s);

@@ -95,6 +95,11 @@ void ApplyDerivedSettings(Settings& s) {
   ApplyShipType(s);
 }
 
+void ShowSettingsInDialog() {
+  ApplyDerivedSettings(Config());
+  ShowSettingsInDialogHook();
+}
+
 bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString& text, QString* error) {
   auto fail = [error](const QString& why) {
     if (error) *error = why;
