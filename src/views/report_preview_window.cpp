@@ -142,9 +142,10 @@ void TFrmTxtPrev::PageAvailable(int pages) {
   }
   const QString title = report_.ReportTitle().isEmpty() ? QStringLiteral("Untitled report") : report_.ReportTitle();
   setWindowTitle(pages == 1 ? title + QStringLiteral(" - 1 page") : title + QStringLiteral(" - %1 pages").arg(pages));
-  // The layout pass fills the document page by page; the controls count what has arrived.
+  // The layout pass fills the document page by page; the controls count what has arrived. No
+  // events are processed meanwhile: the pass runs while the window is being shown, before its
+  // modal loop, and a text of thousands of pages is laid out in well under a second.
   UpdatePageControls();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFrmTxtPrev::SetProgress(int percent) { ProgressBar->setValue(percent <= 0 || percent >= 100 ? 0 : percent); }

@@ -18,8 +18,12 @@ QImage RenderPdf(const QString& file, double pxPerMm) {
   if (doc.load(file) != QPdfDocument::Error::None || doc.pageCount() < 1) return {};
   const QSizeF points = doc.pagePointSize(0);
   const QSize size(qRound(points.width() / 72 * 25.4 * pxPerMm), qRound(points.height() / 72 * 25.4 * pxPerMm));
-  QImage img = doc.render(0, size);
-  return img.convertToFormat(QImage::Format_RGB32);
+  // The renderer leaves unprinted paper transparent: lay the page on white paper.
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter paper(&img);
+  paper.drawImage(0, 0, doc.render(0, size));
+  return img;
 }
 
 // The bounding box of the pixels for which `match` holds.

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
 #include "views/preview_window.h"
@@ -161,12 +162,28 @@ TEST(ReportPreview, PrintsAfterThePrintDialog) {
 }
 
 TEST(ReportPreview, ButtonsInBothLanguages) {
-  TfrmNeedData report(Lines(1));
-  TFrmTxtPrev w(report);
-  EXPECT_EQ(w.TBtnprint->text(), "print");
-  EXPECT_EQ(w.TBtnprint->toolTip(), "print menue");
-  EXPECT_EQ(w.TBtnclose->text(), "return");
-  EXPECT_EQ(w.TBtnzoomout->toolTip(), "zoomout");
+  struct Case {
+    Language language;
+    const char *print, *printHint, *back, *backHint, *zoomin, *zoomout, *close, *closeHint;
+  };
+  const Case cases[] = {
+      {Language::English, "print", "print menue", "back", "previous page", "zoomin", "zoomout", "return", "return"},
+      {Language::German, "Druck", "Druckmenü", "zurück", "Seite zurück", "größer", "kleiner", "schliessen", "zurück"},
+  };
+  for (const Case& c : cases) {
+    SetActiveLanguage(c.language);
+    TfrmNeedData report(Lines(1));
+    TFrmTxtPrev w(report);
+    EXPECT_EQ(w.TBtnprint->text(), QString::fromUtf8(c.print));
+    EXPECT_EQ(w.TBtnprint->toolTip(), QString::fromUtf8(c.printHint));
+    EXPECT_EQ(w.TBtnprevpage->text(), QString::fromUtf8(c.back));
+    EXPECT_EQ(w.TBtnprevpage->toolTip(), QString::fromUtf8(c.backHint));
+    EXPECT_EQ(w.TBtnzoomin->text(), QString::fromUtf8(c.zoomin));
+    EXPECT_EQ(w.TBtnzoomout->toolTip(), QString::fromUtf8(c.zoomout));
+    EXPECT_EQ(w.TBtnclose->text(), QString::fromUtf8(c.close));
+    EXPECT_EQ(w.TBtnclose->toolTip(), QString::fromUtf8(c.closeHint));
+  }
+  SetActiveLanguage(Language::German);
 }
 
 TEST(SheetPreviewWindow, DrawsTheSheetYUpAndPrintsFromDrucken) {

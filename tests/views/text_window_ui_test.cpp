@@ -204,15 +204,23 @@ TEST_F(TextWindow, SelectedPagesGoThroughTheReportPreviewAndTheWindowStaysAsItIs
   w.show();
   QString heading, firstLine;
   int bands = -1;
-  QTimer::singleShot(0, [&] {
-    auto* preview = qobject_cast<TFrmTxtPrev*>(QApplication::activeModalWidget());
-    if (!preview) return;
-    heading = preview->Document().heading;
-    bands = preview->Document().BandCount();
-    firstLine = preview->Document().pages.value(0).value(0);
-    preview->close();
+  // Looks for the modal preview until it is up, reads it and closes it; whatever else comes up
+  // modally is closed too, so that the test fails instead of waiting.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* preview = qobject_cast<TFrmTxtPrev*>(modal)) {
+      heading = preview->Document().heading;
+      bands = preview->Document().BandCount();
+      firstLine = preview->Document().pages.value(0).value(0);
+    }
+    modal->close();
   });
+  poll.start();
   w.EinzelneSeiten1->trigger();
+  poll.stop();
   EXPECT_EQ(heading, "Marvek Nautabt OSMARA / Nordeuropa Wetterlage");
   EXPECT_EQ(bands, 100);
   EXPECT_EQ(firstLine, "Zeile 1");
