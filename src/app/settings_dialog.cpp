@@ -758,8 +758,10 @@ void TFEinstel::Activate() {
   CBmap->setChecked(s.Map);
   if (s.DatenExport < 2) CBExport->setChecked(false);
   CBExport->setVisible(EditionOffersExport());
-  // 2.
-  if (s.Schiffstyp) RBsegel->setChecked(true);
+  // 2. The motor rule inside reads the motor box: it shows the record's value first, in case
+  // the record changed since the dialog was last filled. Solwin knows only sailing yachts.
+  CbmitMotor->setChecked(s.MitMotor);
+  if (s.Schiffstyp || InEdition(TEdition::Solwin)) RBsegel->setChecked(true);
   else RBMotor->setChecked(true);
   ApplyShipTypeRule();
   // 3.

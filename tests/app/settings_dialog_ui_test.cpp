@@ -18,6 +18,17 @@ QByteArray ReadFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A click on a check box or radio button lands on its indicator: a box stretched across its
+// column takes clicks only on the indicator and the text.
+void ClickBox(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+// Whether `w` shows when its page of the dialog is the page shown.
+bool ShownOnItsPage(const TFEinstel& d, const QWidget* w) {
+  for (int i = 0; i < d.PageControl1->count(); ++i)
+    if (d.PageControl1->widget(i)->isAncestorOf(w)) return w->isVisibleTo(d.PageControl1->widget(i));
+  return w->isVisibleTo(&d);
+}
+
 // A started program of one edition with its settings dialog shown (not exec'd: the test
 // drives it) and every question recorded.
 class SettingsDialogTest : public ::testing::Test {
@@ -108,10 +119,11 @@ TEST_F(SettingsDialogTest, AtMostFourDiagrams) {
     rec.messages.clear();
     dialog->hide();
     Show();
+    dialog->PageControl1->setCurrentIndex(TFEinstel::PagePlot);  // clicks reach only the page shown
     EXPECT_EQ(dialog->ExtraDiagramCount(), c.twoPictures ? 1 : 0);
     QCheckBox* const boxes[] = {dialog->CBDDFF, dialog->CBTT, dialog->CBPP, dialog->CBRain};
     if (c.click < 4) {
-      QTest::mouseClick(boxes[c.click], Qt::LeftButton);
+      ClickBox(boxes[c.click]);
       EXPECT_EQ(boxes[c.click]->isChecked(), c.clickedBoxTicked);
     } else {
       QTest::mouseClick(dialog->SBWind2Pics, Qt::LeftButton);
@@ -132,7 +144,7 @@ TEST_F(SettingsDialogTest, AtMostFourDiagrams) {
   }
   // The wind style group goes with the wind box.
   EXPECT_TRUE(dialog->GBWindStyle->isVisible());
-  QTest::mouseClick(dialog->CBDDFF, Qt::LeftButton);
+  ClickBox(dialog->CBDDFF);
   EXPECT_FALSE(dialog->GBWindStyle->isVisible());
 }
 
@@ -235,7 +247,7 @@ TEST_F(SettingsDialogTest, PassiveModeAsksBeforeSwitchingOn) {
     rec.answers = {answer};
     dialog->SpeedButton3->click();
     ASSERT_TRUE(dialog->CBFTPMode->isEnabled());
-    QTest::mouseClick(dialog->CBFTPMode, Qt::LeftButton);
+    ClickBox(dialog->CBFTPMode);
     ASSERT_EQ(rec.messages.size(), 1);
     EXPECT_EQ(rec.messages[0].type, platform::MsgType::Confirmation);
     EXPECT_EQ(Config().FtpPassiveMode, answer == platform::mbYes);
@@ -246,7 +258,7 @@ TEST_F(SettingsDialogTest, PassiveModeAsksBeforeSwitchingOn) {
   // Switching it off asks nothing.
   rec.messages.clear();
   dialog->SpeedButton3->click();
-  QTest::mouseClick(dialog->CBFTPMode, Qt::LeftButton);
+  ClickBox(dialog->CBFTPMode);
   EXPECT_TRUE(rec.messages.isEmpty());
   EXPECT_FALSE(Config().FtpPassiveMode);
 }
@@ -258,7 +270,7 @@ TEST_F(SettingsDialogTest, EditionRules) {
   Show();
   EXPECT_FALSE(dialog->PageControl1->isTabVisible(TFEinstel::PageShip));
   EXPECT_EQ(dialog->PageControl1->tabText(TFEinstel::PageProxyGps), "Proxy Server");
-  EXPECT_TRUE(dialog->CBExport->isVisible());
+  EXPECT_TRUE(ShownOnItsPage(*dialog, dialog->CBExport));
   EXPECT_EQ(dialog->CBExport->text(), "Export der VHS-Daten als *.csv Datei");
   EXPECT_TRUE(dialog->RGSprache->isEnabled());
   dialog->PageControl1->setCurrentIndex(TFEinstel::PageGeneral);
@@ -271,7 +283,7 @@ TEST_F(SettingsDialogTest, EditionRules) {
   Config().LoginName = "alt";
   Show();
   EXPECT_EQ(Config().DatenExport, 0);
-  EXPECT_FALSE(dialog->CBExport->isVisible());
+  EXPECT_FALSE(ShownOnItsPage(*dialog, dialog->CBExport));
   EXPECT_FALSE(dialog->PageControl1->isTabVisible(TFEinstel::PageShip));
   dialog->ELoginNameFTP->setText("neu");
   ASSERT_TRUE(dialog->ReadDialog());
@@ -282,21 +294,21 @@ TEST_F(SettingsDialogTest, EditionRules) {
   Config().Schiffstyp = false;
   Show();
   EXPECT_TRUE(Config().Schiffstyp);
-  EXPECT_FALSE(dialog->RBsegel->isVisibleTo(dialog.get()));
-  EXPECT_FALSE(dialog->RBMotor->isVisibleTo(dialog.get()));
-  EXPECT_TRUE(dialog->ComboBox1->isVisibleTo(dialog.get()));
+  EXPECT_FALSE(ShownOnItsPage(*dialog, dialog->RBsegel));
+  EXPECT_FALSE(ShownOnItsPage(*dialog, dialog->RBMotor));
+  EXPECT_TRUE(ShownOnItsPage(*dialog, dialog->ComboBox1));
 
   // Kamber: a speed only (at least 1, else 10 kt) and the extra map.
   Start("kamber");
   Config().Class = 0;
   Config().Karte = "extra.pun";
   Show();
-  EXPECT_FALSE(dialog->ComboBox1->isVisibleTo(dialog.get()));
-  EXPECT_TRUE(dialog->Evmot->isVisibleTo(dialog.get()));
+  EXPECT_FALSE(ShownOnItsPage(*dialog, dialog->ComboBox1));
+  EXPECT_TRUE(ShownOnItsPage(*dialog, dialog->Evmot));
   EXPECT_EQ(dialog->Evmot->text(), "10");
   EXPECT_DOUBLE_EQ(Config().ShipSpeed, 10.0);
   EXPECT_FALSE(Config().Schiffstyp);
-  EXPECT_TRUE(dialog->EKartenName->isVisibleTo(dialog.get()));
+  EXPECT_TRUE(ShownOnItsPage(*dialog, dialog->EKartenName));
   EXPECT_EQ(dialog->EKartenName->text(), "extra.pun");
 }
 
@@ -318,14 +330,14 @@ TEST_F(SettingsDialogTest, ShipDataTakeEffectAtOnce) {
   dialog->LengthClassChosen(7);
   EXPECT_DOUBLE_EQ(s.ShipSpeed, 11.8);
   EXPECT_EQ(dialog->Evmokr->text(), "5");  // round(4.72)
-  QTest::mouseClick(dialog->CbmitMotor, Qt::LeftButton);
+  ClickBox(dialog->CbmitMotor);
   EXPECT_FALSE(s.MitMotor);
   EXPECT_FALSE(dialog->Evmokr->isEnabled());
   // A motor yacht: its speed is "Class"; no number gives 10 kt.
-  QTest::mouseClick(dialog->RBMotor, Qt::LeftButton);
+  ClickBox(dialog->RBMotor);
   EXPECT_FALSE(s.Schiffstyp);
-  EXPECT_TRUE(dialog->Evmot->isVisible());
-  EXPECT_FALSE(dialog->ComboBox1->isVisible());
+  EXPECT_TRUE(ShownOnItsPage(*dialog, dialog->Evmot));
+  EXPECT_FALSE(ShownOnItsPage(*dialog, dialog->ComboBox1));
   EXPECT_EQ(dialog->Evmot->text(), "7");
   dialog->Evmot->clear();
   QTest::keyClicks(dialog->Evmot, "x");
@@ -345,6 +357,7 @@ TEST_F(SettingsDialogTest, ShipDataTakeEffectAtOnce) {
 
 TEST_F(SettingsDialogTest, ProxyChecksOnArrivalAndClosing) {
   Start("osmara");
+  Config().Proxy = true;
   Config().Protocol = 3;
   Config().User = "";
   Config().Pass = "";

@@ -31,7 +31,7 @@ TEST(Windows, MainWindowCaptionVersionAndLanguageSwitch) {
   TFmailer mailer;
   SetActiveLanguage("englisch");
   EXPECT_EQ(map.windowTitle(), "Marvekservice - OSMARA - chart display");
-  EXPECT_EQ(mailer.windowTitle(), "New data");
+  EXPECT_EQ(mailer.windowTitle(), "Marvek data access");
   SetActiveLanguage("deutsch");
   EXPECT_EQ(map.windowTitle(), "Marvekdienst  -  OSMARA - Kartendarstellungen");
 }
