@@ -931,9 +931,15 @@ void TFKarte::OpenMeteogram() {
 }
 
 void TFKarte::MouseDoubleClick(QMouseEvent* e) {
-  // The press before it marked the station under the mouse.
   if (e->button() != Qt::LeftButton || App().RoutePlanning || zoomArmed_) return;
-  if (App().ForecastMode || App().Edition == TEdition::Torven) OpenMeteogram();
+  if (!App().ForecastMode && App().Edition != TEdition::Torven) return;
+  // The press before it has usually marked the station under the mouse already; a double click
+  // that arrives on its own (or after the press was taken elsewhere) marks it here.
+  const QPoint pos = e->position().toPoint();
+  const int i = StationAt(pos.x(), pos.y());
+  if (i < 0) return;
+  if (Plots().Marked != i) MarkStation(i);
+  OpenMeteogram();
 }
 
 void TFKarte::keyPressEvent(QKeyEvent* e) {

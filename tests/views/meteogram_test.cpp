@@ -358,7 +358,9 @@ TEST_F(Meteogram, TitleLine) {
     QString title;
   } cases[] = {
       {"Helgoland", false, QString(20, ' ') + "Helgoland (54.50N   7.25E)"},
-      {"Nordsee-Mitte", false, QString(15, ' ') + "Nordsee-Mitte 54.50N   7.25E)"},  // cut to 14
+      // Names are kept to 12 characters: with " (" exactly the 14 of the title's name part.
+      {"Nordsee-Mitte", false, QString(15, ' ') + "Nordsee-Mitt (54.50N   7.25E)"},
+      {"Borkum Riff", false, QString(15, ' ') + "Borkum Riff (54.50N   7.25E)"},  // 11: 15 blanks
       {"Sylt", true, QString(20, ' ') + QString::fromUtf8("Sylt (54° 30'N   7° 15'E)")},
   };
   for (const Case& c : cases) {
@@ -373,16 +375,21 @@ TEST_F(Meteogram, PictureAtTheScreensDensity) {
   const QImage sharp = RenderMeteogram(Station("10400", "Inland", 12, 6), Context(true, 12, 6), QSize(500, 400), 2.0);
   EXPECT_EQ(sharp.size(), QSize(1000, 800));
   EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
-  // The same drawing, twice as fine: the red speed curve's top row doubles.
-  auto topRed = [](const QImage& img) {
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) return y;
+  // The same drawing, twice as fine: the red speed curve (the first red row with a run of 100
+  // window pixels; the legend's text and dash above it are shorter) lies twice as deep.
+  auto curveRow = [](const QImage& img, int run) {
+    for (int y = 0; y < img.height(); ++y) {
+      int length = 0;
+      for (int x = 0; x < img.width(); ++x) {
+        length = (img.pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? length + 1 : 0;
+        if (length >= run) return y;
+      }
+    }
     return -1;
   };
-  const int top = topRed(plain);
-  ASSERT_GE(top, 0);
-  EXPECT_NEAR(topRed(sharp), 2 * top, 3);
+  const int row = curveRow(plain, 100);
+  ASSERT_GE(row, 0);
+  EXPECT_NEAR(curveRow(sharp, 200), 2 * row, 1);
 }
 
 TEST_F(Meteogram, PictureFilesForTheSequence) {
