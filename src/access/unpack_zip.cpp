@@ -147,6 +147,8 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
     if (total > limits.maxTotalBytes)
       return fail(ZipFailure::TooLarge, QStringLiteral("%1 bytes and more").arg(total));
   }
+  // The update directory, say, may not exist yet; its file system is the one asked for space.
+  if (!QDir().mkpath(targetDir)) return fail(ZipFailure::CannotWrite, targetDir);
   const qint64 freeBytes = limits.freeBytes >= 0 ? limits.freeBytes : QStorageInfo(targetDir).bytesAvailable();
   if (freeBytes >= 0 && total > freeBytes)
     return fail(ZipFailure::NoSpace, QStringLiteral("%1 bytes needed, %2 free").arg(total).arg(freeBytes));

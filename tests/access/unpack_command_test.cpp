@@ -9,6 +9,13 @@
 
 namespace {
 
+// Without a settings file the language follows the country code, as on a first start.
+QProcessEnvironment Country(const char* code) {
+  QProcessEnvironment env;
+  env.insert("OSMARA_COUNTRY", code);
+  return env;
+}
+
 QStringList Strings(const QJsonValue& v) {
   QStringList out;
   for (const QJsonValue& x : v.toArray()) out << x.toString();
@@ -27,12 +34,13 @@ TEST(UnpackCommand, UnpacksAPackageFoundIgnoringCaseAndReportsFailures) {
   EXPECT_EQ(Strings(o["skipped"]).size(), 1);
   EXPECT_EQ(ReadTestFile(prog.file("Daten/26121612.vhn")), "forecast");
 
+  // The messages are those of the dialog in the language of the settings.
   r = RunBuiltProgram("osmara-tool", {"unpack", "--program-dir", prog.path(), "--exe-name", "osmara", "--package",
-                                      "SFMainN.zip"});
+                                      "SFMainN.zip"}, Country("49"));
   EXPECT_EQ(r.exitCode, 1);
   o = r.json().object();
   EXPECT_FALSE(o["ok"].toBool());
-  EXPECT_EQ(o["error"].toString(), "No valid zip-file found: " + prog.path() + "Daten/SFMainN.zip");
+  EXPECT_EQ(o["error"].toString(), QString::fromUtf8("Kein gültiges Zip-Archiv gefunden!: ") + prog.path() + "Daten/SFMainN.zip");
 
   prog.write("Daten/SFMainN.zip", QByteArray(64, '\0'));
   r = RunBuiltProgram("osmara-tool", {"unpack", "--program-dir", prog.path(), "--exe-name", "osmara", "--package",
@@ -46,7 +54,8 @@ TEST(UnpackCommand, UnpacksAPackageFoundIgnoringCaseAndReportsFailures) {
 
 TEST(UnpackCommand, BackupAndRestore) {
   TempDir prog;
-  ProcessResult r = RunBuiltProgram("osmara-tool", {"restore", "--program-dir", prog.path(), "--exe-name", "osmara"});
+  ProcessResult r = RunBuiltProgram("osmara-tool", {"restore", "--program-dir", prog.path(), "--exe-name", "osmara"},
+                                    Country("44"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.json().object()["error"].toString(), "No valid backup file found");
 

@@ -21,7 +21,8 @@ TEST(DemoUpdateKey, TheDemoUpdatePackageVerifiesAgainstTheDemoKey) {
     if (p.name == u"SFupdat.zip") update = p;
   ASSERT_TRUE(generator.WritePackage(dir.path(), update, &error)) << qPrintable(error);
   const QString updateDir = dir.path() + "/update/";
-  ASSERT_TRUE(ExtractZipFile(dir.path() + "/SFupdat.zip", updateDir).ok());
+  const ZipExtraction x = ExtractZipFile(dir.path() + "/SFupdat.zip", updateDir);
+  ASSERT_TRUE(x.ok()) << int(x.failure) << qPrintable(x.detail);
   const UpdateCheck check = CheckUpdateSignatures(updateDir, "osmara", demo::DemoUpdatePublicKey());
   EXPECT_TRUE(check.ok) << qPrintable(check.failedFile);
   EXPECT_EQ(check.files, QStringList({"Liesmich.txt"}));
