@@ -29,6 +29,9 @@
 #include "platform/screen_image.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
+#include "app/picture_sequence.h"
+#include "app/settings_dialog.h"
+#include "views/meteogram.h"
 #include "views/meteogram_window.h"
 
 namespace {
@@ -61,6 +64,18 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   // The map opens the meteogram of a station through this; the window is made at start.
   TFKarte::SetMeteogramHook([](int station) {
     if (TFMeteogr* meteogram = TFMeteogr::Instance()) meteogram->ShowStation(station);
+  });
+  // The picture sequence's meteograms, laid out for a window of this window's size.
+  SetMeteogramFrameWriter([this](int firstNumber, const QString& dir) {
+    return ExportMeteograms(firstNumber, frameGeometry().size(), dir) - firstNumber;
+  });
+  // The meteogram's panel count is the one the settings dialog derived when last confirmed (none
+  // before that). The dialog is made after this window, so the link is made once events run.
+  QTimer::singleShot(0, this, [] {
+    TFEinstel* settings = TFEinstel::Instance();
+    if (!settings) return;
+    QObject::connect(settings, &QDialog::accepted, settings,
+                     [settings] { SetMeteogramPanelCount(settings->DiagramCount()); });
   });
   setAutoFillBackground(true);
   QPalette pal = palette();

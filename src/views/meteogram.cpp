@@ -520,8 +520,30 @@ QString MeteogramPictureHeading(const TobsRecord& record) {
   return name.toUpper();
 }
 
-int ExportMeteograms(int counter, QSize formSize) {
-  const QString dir = QDir::currentPath();
+bool SaveMeteogramPicture(const TobsRecord& record, const MeteogramContext& context, QSize formSize,
+                          const QString& file) {
+  const QSize picture(std::max(1, formSize.width()), std::max(1, formSize.height() - kMeteogramChromeHeight));
+  QImage image(picture, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    p.setFont(font);
+    DrawMeteogram(p, record, context);
+    font.setPointSize(16);
+    p.setFont(font);
+    const QString heading = MeteogramPictureHeading(record);
+    const int w = p.fontMetrics().horizontalAdvance(heading);
+    p.setPen(Qt::black);
+    p.drawText(QPoint((picture.width() - w) / 2, 15 + p.fontMetrics().ascent()), heading);
+  }
+  return image.save(file, "BMP");
+}
+
+int ExportMeteograms(int counter, QSize formSize, const QString& pictureDir) {
+  // The station list is kept beside the program, where the settings dialog writes it.
+  const QString dir = App().ProgramDir.isEmpty() ? QDir::currentPath() : App().ProgramDir;
   const QString path = platform::FindFileNoCase(dir, QStringLiteral("Aktselect.txt"));
   if (path.isEmpty()) return counter;
   QFile file(path);
@@ -536,30 +558,12 @@ int ExportMeteograms(int counter, QSize formSize) {
   cfg.Felddarstellung = false;
   MeteogramContext context = MeteogramContext::Current(formSize.width(), formSize.height());
   context.forecastMode = true;
-  const QSize picture(formSize.width(), std::max(1, formSize.height() - kMeteogramChromeHeight));
+  const QDir out(pictureDir.isEmpty() ? dir : pictureDir);
   const TobsList& list = Data().ForecastList;
-  QImage image(picture, QImage::Format_RGB32);
-  image.fill(Qt::white);
   for (const QString& name : names) {
     const int index = FindFirstMatch(list, [&](const TobsRecord& r, int) { return r.Name.toString().contains(name); });
-    if (index >= 0) {
-      {
-        QPainter p(&image);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSize(8);
-        p.setFont(font);
-        DrawMeteogram(p, list[index], context);
-        font.setPointSize(16);
-        p.setFont(font);
-        const QString heading = MeteogramPictureHeading(list[index]);
-        const int w = p.fontMetrics().horizontalAdvance(heading);
-        p.setPen(Qt::black);
-        p.drawText(QPoint((picture.width() - w) / 2, 15 + p.fontMetrics().ascent()), heading);
-      }
-      const QString out = QDir(dir).filePath(QStringLiteral("Pic%1.bmp").arg(counter));
-      if (image.save(out, "BMP")) ++counter;
-    }
-    image.fill(Qt::white);
+    if (index >= 0 && SaveMeteogramPicture(list[index], context, formSize, out.filePath(QStringLiteral("Pic%1.bmp").arg(counter))))
+      ++counter;
   }
   cfg.Felddarstellung = field;
   return counter;

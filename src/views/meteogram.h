@@ -88,8 +88,16 @@ QImage RenderMeteogram(const TobsRecord& record, const MeteogramContext& context
 // three characters hold "SF" or "RE" (positions, not places).
 QString MeteogramPictureHeading(const TobsRecord& record);
 
+// One station's picture for the timed sequence: its meteogram laid out for a window of
+// `formSize` (the picture is that size less the window's chrome), white, in Arial 8, with the
+// heading at 16 points centred at the top; saved as a BMP file. False when it cannot be saved.
+bool SaveMeteogramPicture(const TobsRecord& record, const MeteogramContext& context, QSize formSize,
+                          const QString& file);
+
 // The meteogram pictures of the timed sequence: one per station named in "Aktselect.txt" of the
-// working directory (the first forecast point whose name contains the line), drawn for a window
-// of `formSize` and saved there as "Pic<counter>.bmp". Returns the next free picture number;
-// a picture that cannot be saved does not take a number. Nothing when the file is missing.
-int ExportMeteograms(int counter, QSize formSize);
+// program directory (the working directory when none is set; the first forecast point whose name
+// contains the line), drawn for a window of `formSize` and saved in `pictureDir` (that same
+// directory when empty) as
+// "Pic<counter>.bmp". Returns the next free picture number; a picture that cannot be saved does
+// not take a number. Nothing when the file is missing.
+int ExportMeteograms(int counter, QSize formSize, const QString& pictureDir = QString());

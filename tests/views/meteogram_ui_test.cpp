@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/picture_sequence.h"
+#include "app/settings_dialog.h"
 #include "app/startup.h"
 #include "base/app_state.h"
 #include "base/settings.h"
@@ -94,6 +96,39 @@ TEST_F(StationViews, ForecastStationOpensByDoubleClickAndPictureButton) {
   shown = WhileOpen([&] { QTest::mouseDClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(12)); });
   EXPECT_TRUE(shown.opened);
   EXPECT_EQ(shown.station, 12);
+}
+
+TEST_F(StationViews, SequenceFramesAndThePanelCountOfTheSettingsDialog) {
+  main->resize(900, 700);
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  // The sequence's meteograms: one frame per station of the list that is found, in its folder.
+  fx.dir.write("aktselect.txt", "Stat3\r\nAtlantis\r\nStat5\r\n");
+  TempDir frames;
+  EXPECT_EQ(WriteMeteogramFrames(2, frames.path()), 2);
+  const QImage second(frames.file("Pic3.bmp"));
+  ASSERT_FALSE(second.isNull());
+  EXPECT_EQ(second.size(), QSize(main->frameGeometry().width(), main->frameGeometry().height() - kMeteogramChromeHeight));
+  EXPECT_FALSE(QFile::exists(frames.file("Pic4.bmp")));
+
+  // The panel count stays 0 until the settings dialog is confirmed; then it is the dialog's.
+  SetMeteogramPanelCount(0);
+  TFEinstel settings(main.get());
+  QCoreApplication::processEvents();
+  settings.show();
+  settings.CBDDFF->setChecked(true);
+  settings.CBTT->setChecked(true);
+  settings.CBPP->setChecked(false);
+  settings.CBRain->setChecked(false);
+  const int count = settings.DiagramCount();
+  EXPECT_EQ(MeteogramPanelCount(), 0);
+  settings.reject();
+  EXPECT_EQ(MeteogramPanelCount(), 0);
+  settings.show();
+  settings.accept();
+  EXPECT_EQ(MeteogramPanelCount(), count);
+  EXPECT_GE(count, 2);
+  SetMeteogramPanelCount(0);
 }
 
 TEST_F(StationViews, ObservationsOfOsmaraHaveNoMeteogram) {
