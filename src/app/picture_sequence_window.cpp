@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -14,9 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "app/picture_sequence.h"
-#include "app/settings_dialog.h"
 #include "app/view_data.h"
 #include "base/app_state.h"
 #include "base/settings.h"
@@ -28,13 +27,13 @@ void CentreOnScreen(QWidget* w) {
   if (QScreen* s = QGuiApplication::primaryScreen())
     w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
 }
-
-TMainform* MainForm(QWidget* near) {
-  for (QWidget* w = near; w; w = w->parentWidget())
-    if (auto* m = qobject_cast<TMainform*>(w)) return m;
+// The stations chosen for the sequence: the list on the settings dialog's last page, found by
+// its name (the dialog's header would tie this window to the main window through it).
+int ChosenStationCount() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<TMainform*>(w)) return m;
-  return nullptr;
+    if (w->objectName() == QLatin1String("TFEinstel"))
+      if (const auto* list = w->findChild<QListWidget*>(QStringLiteral("OvcLB"))) return list->count();
+  return 0;
 }
 }  // namespace
 
@@ -109,8 +108,7 @@ TFAbfolge::TFAbfolge(QWidget* parent) : QDialog(parent) {
   layout->addWidget(fade_);
   connect(fade_, &TFadeView::clicked, this, &TFAbfolge::Stop);
   // 1. Sized like the main window, centred on the screen.
-  QWidget* main = MainForm(parent);
-  resize(main ? main->size() : QSize(1024, 768));
+  resize(parent ? parent->window()->size() : QSize(1024, 768));
   CentreOnScreen(this);
   FrameDir = QDir::currentPath();
 
@@ -141,9 +139,7 @@ void TFAbfolge::showEvent(QShowEvent* e) {
   if (!firstActivation_ || started_) return;
   started_ = true;
   const Settings& s = Config();
-  const TFEinstel* settings = TFEinstel::Instance();
-  running_ = !SequenceCharts(s, App().DataDir).isEmpty() || (settings && settings->OvcLB->count() > 0) ||
-             s.Felddarstellung;
+  running_ = !SequenceCharts(s, App().DataDir).isEmpty() || ChosenStationCount() > 0 || s.Felddarstellung;
   App().SequenceRunning = running_;
   // The loop runs from the event loop of the shown window, so that exec() is already waiting.
   QTimer::singleShot(0, this, [this] {
@@ -179,12 +175,13 @@ void TFAbfolge::Run() {
     const QList<SequenceChart> charts = SequenceCharts(s, App().DataDir);
     const QList<FadeStep> round = SequenceRound(charts, s, mapFrames_, totalFrames_, FrameDir);
     setWindowTitle(running_ ? QStringLiteral("W e t t e r a b l a u f ") : SequenceEndText());
+    int shown = 0;
     for (const FadeStep& step : round) {
       if (!running_) break;
-      Step(step);
+      if (Step(step)) ++shown;
     }
-    // A round with nothing to show still waits, so that the loop never spins.
-    if (round.isEmpty()) Wait(std::max(1, s.KartenIntervall) * 1000);
+    // A round with nothing to show (no pictures found) still waits, so that the loop never spins.
+    if (shown == 0 && running_) Wait(std::max(1, s.KartenIntervall) * 1000);
   }
   platform::MessageRequest r;
   r.type = platform::MsgType::Information;
@@ -194,9 +191,9 @@ void TFAbfolge::Run() {
   if (isVisible()) done(QDialog::Accepted);
 }
 
-void TFAbfolge::Step(const FadeStep& step) {
+bool TFAbfolge::Step(const FadeStep& step) {
   const QImage from(step.fromFile), to(step.toFile);
-  if (from.isNull() || to.isNull()) return;  // a missing picture skips the step
+  if (from.isNull() || to.isNull()) return false;  // a missing picture skips the step
   fade_->SetPictures(from, to);
   setWindowTitle(step.fromTitle);
   Wait(step.delayMs);
@@ -206,13 +203,14 @@ void TFAbfolge::Step(const FadeStep& step) {
   }
   fade_->SetProgress(1.0);
   setWindowTitle(step.toTitle);
+  return true;
 }
 
 void TFAbfolge::Stop() {
   running_ = false;
   firstActivation_ = false;
   App().SequenceRunning = false;
-  if (TMainform* main = MainForm(parentWidget())) main->SpeedButton1->setEnabled(true);
+  Q_EMIT Stopped();
   close();
 }
 

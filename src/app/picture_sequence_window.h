@@ -63,6 +63,10 @@ class TFAbfolge : public QDialog {
   // Renders the frames (with the waiting window); what the marker file asks for as well.
   void Render();
 
+ Q_SIGNALS:
+  // Stopped by a click: the main window offers its start button again.
+  void Stopped();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -70,7 +74,8 @@ class TFAbfolge : public QDialog {
 
  private:
   void Run();
-  void Step(const FadeStep& step);
+  // One fade; false when a picture was missing and the step skipped.
+  bool Step(const FadeStep& step);
 
   TFadeView* fade_ = nullptr;
   bool running_ = false;
