@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -73,6 +74,9 @@ BENCHMARK(BM_ExtractZipFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The demo generator draws its charts and satellite pictures with fonts.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   const Fixture& f = Packages();
   std::printf("package %s, %lld bytes\n", qPrintable(QFileInfo(f.archive).fileName()), static_cast<long long>(f.bytes));

@@ -6,6 +6,7 @@
 
 #include "access/download_dialog.h"
 #include "base/app_state.h"
+#include "app/area_chooser_window.h"
 #include "app/main_window.h"
 #include "base/settings.h"
 #include "base/translation.h"
@@ -62,6 +63,16 @@ int main(int argc, char* argv[]) {
   auto map = std::make_unique<TFKarte>();
   auto mailer = std::make_unique<TFmailer>(mainForm.get());
   auto dataModule = std::make_unique<TDModulef>();
+  // What the download dialog reaches in the other windows.
+  DownloadDialogHooks hooks;
+  hooks.showSettings = [s = settingsDialog.get()] { s->ShowModal(); };
+  hooks.chooseArea = [m = mailer.get()](const QString& part, const QString& region, int current) {
+    Config().AreaNumber = current;
+    TFAreaChooser::ChooseArea(part, region, m);
+    return Config().AreaNumber;
+  };
+  hooks.unpack.showInfo = [m = mailer.get()] { m->InfotBtnClick(); };
+  SetDownloadDialogHooks(std::move(hooks));
 
   // 16.
   ShowSettingsInDialog();

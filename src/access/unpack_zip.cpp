@@ -202,17 +202,15 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
       const timespec times[2] = {{0, UTIME_OMIT}, {m.mtime, 0}};
       ::futimens(fd, times);
     }
+    // On disk before any name changes, so a power cut cannot leave a file under its real name
+    // whose contents never arrived. Only our own files: a whole-disk sync would wait for
+    // everything else the machine writes.
+    if (!damaged && !writeFailed && ::fdatasync(fd) != 0) writeFailed = true;
     if (::close(fd) != 0) writeFailed = true;
     if (damaged) return fail(ZipFailure::Damaged, m.path + ": " + QString::fromUtf8(zip_file_strerror(in.get())));
     if (writeFailed) return fail(ZipFailure::CannotWrite, stagePath);
   }
 
-  // Everything read well: on disk before the names change, so a power cut cannot leave a file
-  // under its real name whose contents never arrived.
-  if (const int dfd = ::open(QFile::encodeName(stageDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::syncfs(dfd);
-    ::close(dfd);
-  }
   if (cb.beforeMove) cb.beforeMove();
   for (const Member& m : members) {
     if (m.size < 0) continue;

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "access/download_dialog.h"
+#include "app/picture_sequence_window.h"
 #include "base/app_state.h"
 #include "base/formatting.h"
 #include "base/settings.h"
@@ -168,12 +170,19 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   SpeedButton1->setEnabled(!Config().Automatisch);
   ShowGroup(MenuGroup::None);
 
-  // Entries whose windows are not part of the program yet stay disabled.
-  for (int n : {3}) menuLabels_[n - 1]->setEnabled(false);
   // 11. Help requests (the help buttons, F1) go to the program's help viewer.
   help_ = std::make_unique<HelpViewer>();
-  SpeedButton1->setEnabled(false);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1->stop(); });
+  // The picture sequence, from the button or once from the timer the settings dialog starts.
+  auto openSequence = [this] {
+    TFAbfolge sequence(this);
+    connect(&sequence, &TFAbfolge::Stopped, SpeedButton1, [this] { SpeedButton1->setEnabled(true); });
+    sequence.exec();
+  };
+  connect(SpeedButton1, &QToolButton::clicked, this, openSequence);
+  connect(Timer1, &QTimer::timeout, this, [this, openSequence] {
+    Timer1->stop();
+    openSequence();
+  });
 }
 
 TMainform::~TMainform() = default;
@@ -315,6 +324,11 @@ void TMainform::Clicked(int n) {
       break;
     case 2:
       if (!latched_) { ShowGroup(MenuGroup::Vhs); latched_ = true; }
+      break;
+    case 3:
+      // The download dialog is made once at start, as a child of this window.
+      if (auto* mailer = findChild<TFmailer*>(QString(), Qt::FindDirectChildrenOnly)) mailer->exec();
+      latched_ = false;
       break;
     case 4:
       Exit();

@@ -118,9 +118,12 @@ TEST_F(TransferTest, EachFaultEndsWithItsMessageAFailedResultAndThePackageKept) 
       {"none", "SFVhsNw.zip", true, "Error in user login. Check your login data.", false},
       {"login421", "SFVhsNw.zip", false, "Service not available", false},
       {"none", "SFVhsNe.zip", false, "Requested data not found; check choice in <select data region> ", true},
-      {"pasv425", "SFVhsNw.zip", false, "Connection failed, check user data.", false},
+      // The control connection is still up after a refused data connection: logged out.
+      {"pasv425", "SFVhsNw.zip", false, "Connection failed, check user data.", true},
       {"cut", "SFVhsNw.zip", false, "Connection closed, transfer aborted", false},
-      {"abort426", "SFVhsNw.zip", false, "Connection closed, transfer aborted", true},
+      // A transfer that ended in an error leaves the control connection in an unknown state; it
+      // is dropped, so there is no session left to log out of.
+      {"abort426", "SFVhsNw.zip", false, "Connection closed, transfer aborted", false},
       {"stall", "SFVhsNw.zip", false, "Server does not respond, transfer timeout!", false},
       {"stat-nolf", "SFVhsNw.zip", false, "Server does not respond, transfer timeout!", false},
   };

@@ -42,9 +42,13 @@ int Run(const QStringList& argList) {
   s.kind = cfg.AreaNumber;
   s.areaNumber = area ? areaNumber : cfg.AreaNumber;
   s.chosenAreaName = cfg.Paketname;
+  // The dialog builds the name once as it opens, which may set the display name; the click then
+  // builds it again and keeps that display name where its own rules set none.
   OpenPackageSelection(edition, s);
+  const PackageName opened = BuildPackageName(edition, s, cfg.LoginName, cfg.Paketname);
   ClickPackageButton(edition, s, kind);
-  const PackageName name = BuildPackageName(edition, s, cfg.LoginName, cfg.Paketname);
+  const PackageName name =
+      BuildPackageName(edition, s, cfg.LoginName, opened.valid ? opened.paketname : cfg.Paketname);
   if (!name.valid) return Fail("no package name for this selection");
   PrintJson(QJsonDocument(QJsonObject{{"file", name.fileName}, {"Paketname", name.paketname}}));
   return 0;

@@ -1,6 +1,7 @@
 // osmara-tool settings: the start steps for a program directory and executable name, and the
 // settings that result; --set changes settings through the rules of the settings dialog.
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -32,6 +33,8 @@ int Run(const QStringList& argList) {
   const auto exeName = args.Option("--exe-name");
   const bool withParameters = args.Flag("--with-parameters");
   const bool save = args.Flag("--save");
+  // The FTP password comes from standard input only: on the command line other users could see it.
+  const bool ftpPasswordStdin = args.Flag("--ftp-password-stdin");
   QStringList assignments;
   while (const auto a = args.Option("--set")) assignments << *a;
   if (!programDir || !exeName || args.MissingValue() || !args.Rest().isEmpty()) return UsageError("settings");
@@ -50,6 +53,14 @@ int Run(const QStringList& argList) {
     QString error;
     if (eq <= 0) return Fail("--set wants SECTION.KEY=VALUE: " + a);
     if (!SetSettingFromText(Config(), a.left(eq), a.mid(eq + 1), &error)) return Fail("--set " + a.left(eq) + ": " + error);
+  }
+  if (ftpPasswordStdin) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return Fail("cannot read standard input");
+    QByteArray line = in.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty()) return Fail("--ftp-password-stdin: no password on standard input");
+    Config().FtpPw = QString::fromUtf8(line);
   }
 
   QJsonObject settings;
@@ -82,6 +93,6 @@ int Run(const QStringList& argList) {
   return 0;
 }
 
-ToolCommandRegistrar reg({"settings", "--program-dir DIR --exe-name NAME [--with-parameters] [--set SECTION.KEY=VALUE ...] [--save]", Run});
+ToolCommandRegistrar reg({"settings", "--program-dir DIR --exe-name NAME [--with-parameters] [--set SECTION.KEY=VALUE ...] [--ftp-password-stdin] [--save]", Run});
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The download dialog as the user drives it: the selection and its name, the confirmations, the
+// checks before a fetch, and Start fetching a package from the fault-injecting FTP service through
+// the transfer dialog and unpacking it.
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "access/download_dialog.h"
+#include "access/ftp_fixture.h"
+#include "access/unpack_fixture.h"
+#include "app/startup.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/translation.h"
+#include "platform/dialogs.h"
+#include "support/test_env.h"
+
+namespace {
+
+class DownloadDialogTest : public ::testing::Test {
+ protected:
+  void Start(const QString& exe) {
+    ASSERT_TRUE(RunStartSteps(dir.file(exe), {}));
+    SetActiveLanguage(Language::German);
+    Config().GruppenName = "gruppe";
+    Config().GruppenPw = "gpw";
+    Config().FtpName = FaultFtpServer::kFtpName;
+    Config().FtpPw = "secret";
+    Config().Devicenr = 2;
+    Config().FtpAutomatisch = true;
+    DownloadHooks() = {};
+    DownloadHooks().runTransfer = [this](TFmailer&, const QStringList& request, const QString& name) {
+      transfers << request.join(',') + " " + name;
+      return transferResult;
+    };
+    dialog = std::make_unique<TFmailer>();
+    dialog->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    dialog.reset();
+    DownloadHooks() = {};
+  }
+  QString DataFile(const QString& name) const { return App().DataDir + name; }
+
+  TempDir dir;
+  platform::RecordingDialogs rec;
+  platform::ScopedDialogs scope{&rec};
+  std::unique_ptr<TFmailer> dialog;
+  QStringList transfers;
+  int transferResult = 1;
+};
+
+TEST_F(DownloadDialogTest, ChartsAfterWestForecastsDropThePart) {
+  Start("osmara");
+  dialog->OvcSpinnerClick(TFmailer::SpinLeft);
+  EXPECT_TRUE(dialog->PackageButton(kRBVhs)->isChecked());  // a part means forecasts
+  EXPECT_EQ(dialog->PackageFileName(), "SFVhsNw.zip");
+  EXPECT_EQ(dialog->StatusPanel(0), "Nordeuropa/Westteil");
+  dialog->PackageButton(kRBMap)->click();
+  EXPECT_EQ(dialog->PackageFileName(), "SFMapN.zip");
+  EXPECT_EQ(dialog->RequestList(), QStringList{"SFMapN.zip"});
+  EXPECT_EQ(Config().Paketname, "Karten/N");
+  EXPECT_EQ(dialog->StatusPanel(0), "Nordeuropa/Ost & West");
+  EXPECT_EQ(dialog->windowTitle(), "Marvek Datenzugang Nordeuropa/Ost & West");
+  EXPECT_EQ(dialog->MemoText(), "Analyse und Vorhersagekarten");
+  dialog->OvcSpinnerClick(TFmailer::SpinDown);
+  EXPECT_EQ(dialog->PackageFileName(), "SFMapS.zip");
+}
+
+TEST_F(DownloadDialogTest, DelmarAsksBeforeChoosingAPart) {
+  Start("delmar");
+  Config().LoginName = "kx1234";
+  dialog->BuildPackageName();
+  EXPECT_EQ(dialog->PackageFileName(), "kx1234.zip");
+  rec.answers = {platform::mbCancel};
+  dialog->OvcSpinnerClick(TFmailer::SpinLeft);
+  EXPECT_EQ(rec.texts().value(0).left(30), GetUserString("TFmailer", "STR28").left(30));
+  EXPECT_EQ(Config().EastWest, "");
+  EXPECT_EQ(dialog->PackageFileName(), "kx1234.zip");
+  rec.answers = {platform::mbOK};
+  dialog->OvcSpinnerClick(TFmailer::SpinLeft);
+  EXPECT_EQ(Config().EastWest, "w");
+  EXPECT_EQ(dialog->PackageFileName(), "kx1234w.zip");
+  dialog->PackageButton(kRBVhs)->click();
+  EXPECT_EQ(dialog->PackageFileName(), "vx1234w.zip");
+}
+
+TEST_F(DownloadDialogTest, StartChecksBeforeAnyTransfer) {
+  struct Case {
+    const char* exe;
+    const char* missing;  // the login setting left empty
+    const char* message;
+  } cases[] = {
+      {"osmara", "FTP Pw",
+       "Passwort und User Id müssen angegeben werden. Prüfen Sie die Einsetllungen unter:Konfig|Server|Login "
+       "data/FTP Server Marvek"},
+      {"osmara", "Gruppen Name",
+       "Passwort und User Id müssen angegeben werden. Prüfen Sie die Einsetllungen unter:Konfig|Server|Login "
+       "data/FTP Server Marvek"},
+      {"vantis2002", "", "Kein Gebiet/Region gewählt"},  // no area chosen yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe + std::string(" ") + c.missing);
+    Start(c.exe);
+    if (QString(c.missing) == "FTP Pw") Config().FtpPw.clear();
+    if (QString(c.missing) == "Gruppen Name") Config().GruppenName.clear();
+    rec.messages.clear();
+    dialog->StartButton()->click();
+    EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_TRUE(transfers.isEmpty());
+    EXPECT_TRUE(dialog->StartButton()->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+  }
+}
+
+TEST_F(DownloadDialogTest, RestoreBackupFetchesNothing) {
+  Start("osmara");
+  WriteTestZip(App().BackupDir + "Osmara32.bck", {{"old.txt", "from the backup"}});
+  dialog->BackupCheck()->setChecked(true);
+  dialog->StartButton()->click();
+  EXPECT_TRUE(transfers.isEmpty());
+  EXPECT_EQ(ReadTestFile(DataFile("old.txt")), "from the backup");
+  EXPECT_FALSE(dialog->BackupCheck()->isChecked());
+  EXPECT_TRUE(dialog->StartButton()->isEnabled());
+  EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+TEST_F(DownloadDialogTest, UnpackAgainUsesThePreviousPackageWithoutATransfer) {
+  Start("osmara");
+  // The package fetched last time: Start moves it to the backup folder, where unpacking finds it.
+  WriteTestZip(DataFile("sfmainn.zip"), {{"again.txt", "unpacked again"}});
+  dialog->UnpackCheck()->setChecked(true);
+  dialog->StartButton()->click();
+  EXPECT_TRUE(transfers.isEmpty());
+  EXPECT_EQ(ReadTestFile(DataFile("again.txt")), "unpacked again");
+  EXPECT_FALSE(dialog->UnpackCheck()->isChecked());
+}
+
+TEST_F(DownloadDialogTest, AFailedTransferIsNotUnpacked) {
+  Start("osmara");
+  WriteTestZip(DataFile("sfmainn.zip"), {{"kept.txt", "previous"}});
+  transferResult = 2;
+  dialog->StartButton()->click();
+  EXPECT_EQ(transfers, QStringList{"SFMainN.zip SFMainN.zip"});
+  EXPECT_FALSE(QFile::exists(DataFile("kept.txt")));
+  // The previous package waits in the backup folder.
+  EXPECT_EQ(TestZipNames(App().BackupDir + "sfmainn.zip"), QStringList{"kept.txt"});
+  EXPECT_TRUE(dialog->StartButton()->isEnabled());
+}
+
+TEST_F(DownloadDialogTest, StartFetchesThroughTheTransferDialogAndUnpacks) {
+  TempDir server;
+  WriteTestZip(server.file("SFVhsNw.zip"), {{"fetched.txt", QByteArray(50000, 'x')}});
+  FaultFtpServer ftp(server.path(), "none");
+  ASSERT_GT(ftp.port(), 0);
+  ScopedEnv host("OSMARA_FTP_HOST", ftp.host().toUtf8());
+  Start("osmara");
+  Config().FtpPw = ftp.password();
+  DownloadHooks().runTransfer = nullptr;  // the real transfer dialog
+  dialog->OvcSpinnerClick(TFmailer::SpinLeft);
+  ASSERT_EQ(dialog->PackageFileName(), "SFVhsNw.zip");
+  dialog->StartButton()->click();
+  EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+  EXPECT_EQ(ReadTestFile(DataFile("fetched.txt")), QByteArray(50000, 'x'));
+  EXPECT_TRUE(QFile::exists(DataFile("sfvhsnw.zip")));
+  EXPECT_TRUE(ftp.commands().contains("RETR sfvhsnw.zip"));
+  EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
+  EXPECT_TRUE(dialog->StartButton()->isEnabled());
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+}  // namespace
