@@ -3,13 +3,14 @@
 
 Usage:
   serve.py --root DIR --user NAME --password-file FILE [--port N] [--port-file FILE]
-           [--watch-stdin] [--quiet]
+           [--watch-stdin] [--quiet] [--rate BYTES_PER_SECOND]
 
 The server binds 127.0.0.1 only. With --port 0 (the default) the system chooses a free port.
 The chosen port is printed as the first line on standard output ("PORT <n>") and, with
 --port-file, written to that file once the server listens. With --watch-stdin the server ends
 when its standard input reaches end of file, so a fixture or script that holds the other end of
-a pipe takes the server down with it; SIGTERM and SIGINT end it as well.
+a pipe takes the server down with it; SIGTERM and SIGINT end it as well. --rate sends the files no
+faster than that many bytes a second, as a slow mobile or satellite link would.
 
 Package names are looked up without regard to letter case: the program asks for the lower-case
 form of names like "SFMainN.zip", as the weather service's server allows.
@@ -24,7 +25,7 @@ import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -68,6 +69,7 @@ def main():
     parser.add_argument("--port-file")
     parser.add_argument("--watch-stdin", action="store_true")
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--rate", type=int, default=0, help="bytes per second sent at most (0: no limit)")
     args = parser.parse_args()
 
     root = os.path.realpath(args.root)
@@ -91,6 +93,10 @@ def main():
     handler.auth_failed_timeout = 0.5
     handler.permit_foreign_addresses = False
     handler.passive_ports = None
+    if args.rate > 0:
+        class SlowLink(ThrottledDTPHandler):
+            write_limit = args.rate
+        handler.dtp_handler = SlowLink
 
     if args.quiet:
         import logging
