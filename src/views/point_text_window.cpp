@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "base/translation_ui.h"
+#include "chart/station_plots.h"
 #include "data/data_state.h"
 #include "platform/platform.h"
 #include "platform/print_bitmap_ui.h"
@@ -128,7 +129,9 @@ void Tfrmpkttxt::FillStationBar() {
   LOB->clear();
   stations_.clear();
   const TobsList& list = ModeList();
-  for (int index : PointTextStations(station_, App().RoutePlanning)) {
+  // Torven's display of the stations along the route lists them as route planning does.
+  const bool alongRoute = App().RoutePlanning || (InEdition(TEdition::Torven) && Plots().SelectionMode);
+  for (int index : PointTextStations(station_, alongRoute)) {
     if (!list.InRange(index)) continue;  // an entry that does not resolve is left out
     stations_.push_back(index);
     auto* item = new QListWidgetItem(list[index].Name.toString(), LOB);

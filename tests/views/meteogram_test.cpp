@@ -229,8 +229,11 @@ TEST_F(Meteogram, WindDirectionRangeAndImpossibleDirections) {
   // 240 degrees: (240 + 30) / 360 of the panel's height above its baseline.
   const int baseline = direction.bottom;
   const double scale = double(direction.bottom - direction.top + 4) / 360.0;  // P / (max - min)
-  for (const QLineF& l : green)
-    if (l.x2() == MeteogramSlotX(layout, 3)) EXPECT_EQ(l.y2(), baseline - Nearest(270 * scale));
+  for (const QLineF& l : green) {
+    if (l.x2() == MeteogramSlotX(layout, 3)) {
+      EXPECT_EQ(l.y2(), baseline - Nearest(270 * scale));
+    }
+  }
 }
 
 TEST_F(Meteogram, GapsAreDotsInObservationsAndCarriedLinesInForecasts) {

@@ -210,7 +210,20 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   // Alt with another key held is no mark.
   text.ItemClicked(1, Qt::AltModifier | Qt::ShiftModifier);
   EXPECT_FALSE(text.PrintMark(1));
+
+  // Outside route planning only the picked station is listed, except in Torven while the map
+  // shows the stations along the route (its selection mode).
   App().RoutePlanning = false;
+  text.Activate();
+  ASSERT_EQ(text.LOB->count(), 1);
+  EXPECT_EQ(text.LOB->item(0)->text(), "Stat9");
+  Plots().SelectionMode = true;
+  text.Activate();
+  EXPECT_EQ(text.LOB->count(), 1) << "not in the other editions";
+  App().Edition = TEdition::Torven;
+  text.Activate();
+  EXPECT_EQ(text.LOB->count(), 3);
+  Plots().SelectionMode = false;
 }
 
 }  // namespace
