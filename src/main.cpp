@@ -12,6 +12,7 @@
 #include "base/translation.h"
 #include "app/settings_dialog.h"
 #include "app/startup.h"
+#include "app/view_data.h"
 #include "chart/map_window.h"
 #include "ferries/ferry_form.h"
 #include "ferries/route_db.h"
@@ -72,6 +73,11 @@ int main(int argc, char* argv[]) {
     return Config().AreaNumber;
   };
   hooks.unpack.showInfo = [m = mailer.get()] { m->InfotBtnClick(); };
+  // A map left open shows the data just unpacked, loaded the way the main menu loads them.
+  hooks.unpack.dataChanged = [] {
+    TFKarte* open = TFKarte::Instance();
+    if (open && open->isVisible() && LoadViewData() == ViewLoad::Loaded) open->ShowMap();
+  };
   SetDownloadDialogHooks(std::move(hooks));
 
   // 16.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 
 #include "access/export_csv.h"
@@ -132,6 +133,9 @@ UnpackOutcome UnpackRequest(const QStringList& requestList, const UnpackHooks& h
       ShowTranslatedMessage(Str("STR63") + "\n" + x.skipped.join('\n'), platform::MsgType::Warning, platform::mbOK);
   }
   out.ok = true;
+  if (hooks.dataChanged && std::any_of(requestList.begin(), requestList.end(),
+                                       [](const QString& n) { return !IsUpdatePackage(n); }))
+    hooks.dataChanged();
 
   if (IsUpdatePackage(lastName)) {
     const UpdateResult r = InstallProgramUpdate(hooks.launchUpdateAndQuit, hooks.updatePublicKey);

@@ -31,6 +31,9 @@ struct UnpackHooks {
   // Reads the newest forecast file of the current selection into ForecastList (the main window's
   // loading); default: the data layer's LoadForecasts.
   std::function<bool()> loadForecasts;
+  // New data files are in place (not after an update package): the program loads the data of the
+  // view that is open again, so the map shows them without a restart. Default: nothing.
+  std::function<void()> dataChanged;
   // Shows the operator's information file (the dialog's Info button). Default: nothing.
   std::function<void()> showInfo;
   // Starts the verified swap script and ends the program at once. Default: starts it detached

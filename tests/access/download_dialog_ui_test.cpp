@@ -2,6 +2,7 @@
 // checks before a fetch, and Start fetching a package from the fault-injecting FTP service through
 // the transfer dialog and unpacking it.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -101,13 +102,18 @@ TEST_F(DownloadDialogTest, StartChecksBeforeAnyTransfer) {
       {"osmara", "Gruppen Name",
        "Passwort und User Id müssen angegeben werden. Prüfen Sie die Einsetllungen unter:Konfig|Server|Login "
        "data/FTP Server Marvek"},
-      {"vantis2002", "", "Kein Gebiet/Region gewählt"},  // no area chosen yet
+      // "Paket" 0: no area chosen (a first start without settings file takes area 1).
+      {"vantis2002", "Paket", "Kein Gebiet/Region gewählt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe + std::string(" ") + c.missing);
     Start(c.exe);
     if (QString(c.missing) == "FTP Pw") Config().FtpPw.clear();
     if (QString(c.missing) == "Gruppen Name") Config().GruppenName.clear();
+    if (QString(c.missing) == "Paket") {
+      Config().AreaNumber = 0;
+      dialog->FormActivate();
+    }
     rec.messages.clear();
     dialog->StartButton()->click();
     EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(c.message)});

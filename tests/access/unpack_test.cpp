@@ -231,4 +231,32 @@ TEST_F(UnpackRequestTest, ProgressShowsTheLabelAndEndsHidden) {
   EXPECT_EQ(events, QStringList({"show unzipp archiv", "pos", "hide"}));
 }
 
+TEST_F(UnpackRequestTest, TheOpenViewIsLoadedAgainOnlyWhenNewDataArePlaced) {
+  ASSERT_TRUE(WriteTestZip(DataFile("sfvhsnw.zip"),
+                           {{"26121612.vhn", "forecast"}, {InfoFileName().section('/', -1), "operator news"}}));
+  dir.write("Daten/sfmainn.zip", "not a zip archive at all");
+  ASSERT_TRUE(WriteTestZip(App().UpdateDir + "sfupdat.zip", {{"Liesmich.txt", "unsigned"}}));
+  const struct {
+    const char* package;
+    const char* steps;
+  } cases[] = {
+      // The view shows the new data before the operator's information opens over it.
+      {"SFVhsNw.zip", "reload info"},
+      {"SFMainN.zip", ""},   // damaged: nothing placed
+      {"SFsmallN.zip", ""},  // nowhere
+      {"SFupdat.zip", ""},   // into the update directory, not among the data
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    QStringList steps;
+    UnpackHooks hooks;
+    hooks.dataChanged = [&] { steps << "reload"; };
+    hooks.showInfo = [&] { steps << "info"; };
+    hooks.launchUpdateAndQuit = [](const QString&) { ADD_FAILURE() << "an unsigned update was started"; };
+    dialogs.answers = {platform::mbCancel};
+    UnpackRequest({c.package}, hooks);
+    EXPECT_EQ(steps.join(' '), c.steps);
+  }
+}
+
 }  // namespace
