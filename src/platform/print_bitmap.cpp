@@ -245,6 +245,13 @@ void SetMetricFontSize(int size, QPainter& canvas) {
   canvas.setFont(f);
 }
 
+QPen MetricPen(const QPainter& canvas, int width, const QColor& color) {
+  const QTransform t = canvas.worldTransform();
+  const double scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  if (width * scale < 1.0) return QPen(color, 0);  // cosmetic: one device pixel
+  return QPen(color, width);
+}
+
 void MetricTextOut(QPainter& canvas, QPointF at, const QString& text) {
   const QTransform t = canvas.worldTransform();
   if (t.m22() >= 0 && t.m11() >= 0) {

@@ -150,6 +150,11 @@ int MetricFontHeight(int size, int pixelsPerInch);
 // by BeginMetricPainting; the font's pixels per inch are the canvas's vertical resolution.
 void SetMetricFontSize(int size, QPainter& canvas);
 
+// A pen `width` logical units wide for `canvas`'s mapping; where that is thinner than one
+// device pixel (a hairline of the sheet on the small preview) it is one pixel wide, as a
+// printer driver draws it, instead of vanishing.
+QPen MetricPen(const QPainter& canvas, int width, const QColor& color = Qt::black);
+
 // Writes `text` with its top-left corner at `at` (logical units), upright also on a canvas whose
 // y axis points up (the sheet preview), as text comes out on paper.
 void MetricTextOut(QPainter& canvas, QPointF at, const QString& text);

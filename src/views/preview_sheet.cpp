@@ -45,7 +45,7 @@ void ClearPreviewSheet(QPainter& canvas, QSize sheet) {
 
 void DrawTestSheet(QPainter& canvas, int sign, QSize sheet) {
   canvas.save();
-  canvas.setPen(QPen(Qt::black, 20));
+  canvas.setPen(platform::MetricPen(canvas, 20));
   canvas.setBrush(Qt::NoBrush);
   // The frame 1 mm inside the sheet's edge, so that it is seen whole on paper and preview.
   canvas.drawRect(QRect(100, sign * 100, sheet.width() - 200, sign * (sheet.height() - 200)).normalized());

@@ -52,7 +52,7 @@ TFrmTxtPrev::TFrmTxtPrev(TfrmNeedData& report, QWidget* parent, QPrinter* printe
     b->setObjectName(QLatin1String(name));
     b->setIcon(style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setFixedWidth(56);
+    b->setMinimumWidth(56);  // wider where the caption needs it ("schliessen")
     b->setAutoRaise(true);
     ToolBar1->addWidget(b);
     connect(b, &QToolButton::clicked, this, slot);
@@ -67,7 +67,7 @@ TFrmTxtPrev::TFrmTxtPrev(TfrmNeedData& report, QWidget* parent, QPrinter* printe
   TBtnclose->setObjectName(QStringLiteral("TBtnclose"));
   TBtnclose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   TBtnclose->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  TBtnclose->setFixedWidth(56);
+  TBtnclose->setMinimumWidth(56);
   TBtnclose->setAutoRaise(true);
   ToolBar1->addWidget(TBtnclose);
   connect(TBtnclose, &QToolButton::clicked, this, &QDialog::close);

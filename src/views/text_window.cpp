@@ -270,6 +270,8 @@ void TFtexte::RefreshBar() {
     for (const TextBarItem& item : folders[f].items) {
       auto* entry = new QListWidgetItem(TextProductIcon(item.icon), item.caption, list);
       entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      // As wide as the bar, so that the pictures stand in one column whatever the captions.
+      entry->setSizeHint(list->gridSize() - QSize(8, 4));
     }
     // No item is selected after the bar was set up.
     list->clearSelection();
