@@ -62,3 +62,22 @@ TEST(PrintReportTool, BadInputWritesNothing) {
   EXPECT_EQ(r.json().object()["pages"].toInt(), 1);
   EXPECT_TRUE(PdfText(dir.file("e.pdf"), 1).contains("Marvek Nautabt OSMARA / T"));
 }
+
+TEST(PrintReportTool, ReadsUtf8WindowsAndDosTextsAsTheTextWindowShowsThem) {
+  TempDir dir;
+  // The service's texts come in the DOS code page (0x81 is "ü"), other files in UTF-8 or the
+  // Windows code page.
+  const std::pair<QByteArray, const char*> cases[] = {
+      {QByteArray("St\xc3\xbcrmische B\xc3\xb6" "en\n"), "Stürmische Böen"},
+      {QByteArray("St\xfcrmische B\xf6" "en\r\n"), "Stürmische Böen"},
+      {QByteArray("St\x81rmische B\x94" "en\r\n"), "Stürmische Böen"},
+  };
+  for (const auto& [bytes, want] : cases) {
+    SCOPED_TRACE(want);
+    const QString file = dir.write("t.txt", bytes);
+    const QString pdf = dir.file("t.pdf");
+    const ProcessResult r = RunBuiltProgram("osmara-tool", {"print-report", "--title", "T", "--text", file, "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(PdfText(pdf, 1).contains(QString::fromUtf8(want))) << PdfText(pdf, 1).toStdString();
+  }
+}

@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "base/codepage.h"
 #include "views/report.h"
+#include "views/text_products.h"
 #include "command.h"
 
 namespace {
@@ -21,14 +21,18 @@ int Run(const QStringList& argList) {
   QFile in(*text);
   if (!in.open(QIODevice::ReadOnly)) return Fail("cannot read " + *text);
   const QByteArray bytes = in.readAll();
-  // UTF-8 where the bytes are UTF-8, else the Windows code page of the program's text files.
+  // UTF-8 where the bytes are UTF-8, else read as the text window reads the service's texts
+  // (DOS umlauts, the rest Windows code page), so a product file prints as the memo shows it.
   QStringDecoder utf8(QStringDecoder::Utf8);
-  QString content = utf8(bytes);
-  if (utf8.hasError()) content = Cp1252ToString(bytes);
-  content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QStringList lines = content.split('\n');
-  // A final line break ends the last line; it starts no empty one.
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  const QString content = utf8(bytes);
+  QStringList lines;
+  if (utf8.hasError()) {
+    lines = ReadTextProduct(bytes);
+  } else {
+    lines = QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
+    // A final line break ends the last line; it starts no empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  }
 
   TfrmNeedData report(lines);
   report.SetHeading(QStringLiteral("Marvek Nautabt OSMARA / ") + *title);
