@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "chart/map_print.h"
@@ -74,8 +75,13 @@ TEST(MapPrintTitle, ByModeEditionAndPanel) {
 
 TEST(PrintMapTool, MapFillsThePageWidthUnderTheTitle) {
   MapFixture fx;
-  for (bool landscape : {false, true}) {
+  // Without a settings file the language comes from the system's country.
+  const std::tuple<bool, const char*, const char*> cases[] = {
+      {false, "44", "Marvek marine weather OSMARA: Forecast of: "},
+      {true, "49", "Marvek Seewetter OSMARA: Vorhersage vom: "}};
+  for (const auto& [landscape, country, titleStart] : cases) {
     SCOPED_TRACE(landscape);
+    ScopedEnv countryCode("OSMARA_COUNTRY", country);
     const QString pdf = fx.dir.file(landscape ? "map-landscape.pdf" : "map.pdf");
     QStringList args{"print-map", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--forecast", "--slot", "3",
                      "--pdf", pdf};
@@ -85,7 +91,7 @@ TEST(PrintMapTool, MapFillsThePageWidthUnderTheTitle) {
     const QJsonObject o = r.json().object();
     EXPECT_EQ(o["pages"].toInt(), 1);
     EXPECT_EQ(o["file"].toString(), pdf);
-    EXPECT_TRUE(o["title"].toString().startsWith("Marvek marine weather OSMARA: Forecast of: ")) << o["title"].toString().toStdString();
+    EXPECT_TRUE(o["title"].toString().startsWith(titleStart)) << o["title"].toString().toStdString();
 
     const int dpi = 50;
     const QImage page = PdfPage(pdf, dpi);
