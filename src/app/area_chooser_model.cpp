@@ -6,6 +6,7 @@
 #include "base/app_state.h"
 #include "data/coastline.h"
 #include "platform/platform.h"
+#include "platform/screen_image.h"
 
 namespace {
 QPainterPath Ellipse(double l, double t, double r, double b) {
@@ -210,15 +211,18 @@ QPointF ToPicture(const AreaWindowInfo& info, double lon, double lat) {
 }
 }  // namespace
 
-QImage DrawAreaPicture(const AreaWindowInfo& info, const QString& programDir) {
-  QImage image(info.pictureSize, QImage::Format_RGB32);
+QImage DrawAreaPicture(const AreaWindowInfo& info, const QString& programDir, qreal ratio) {
+  QImage image = platform::ScreenImage(info.pictureSize, ratio);
   image.fill(QColor(0xCF, 0xE8, 0xF6));  // sea
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QString dir = platform::WithSlash(programDir);
   const QString base = dir + (info.southernWaters ? QStringLiteral("seemed") : QStringLiteral("seemap"));
   if (const auto coast = CachedCoastline(base)) {
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    // One device pixel wide, as on the map: on a scaled screen the coast keeps its fine line.
+    QPen coastPen(QColor(0x40, 0x40, 0x40), 1);
+    coastPen.setCosmetic(true);
+    p.setPen(coastPen);
     const double margin = 1.0;  // degrees: segments that only touch the edge still draw
     for (const CoastIndexLine& line : coast->Index()) {
       if (line.Lon + 1 < info.west - margin || line.Lon > info.east + margin || line.Lat + 1 < info.south - margin ||

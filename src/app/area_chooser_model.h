@@ -79,7 +79,9 @@ class AreaSelection {
 };
 
 // The window's map picture drawn from the program's own coastline (the northern or southern
-// coastline file in `programDir`; sea only when it is missing), with the spots outlined.
-QImage DrawAreaPicture(const AreaWindowInfo& info, const QString& programDir);
+// coastline file in `programDir`; sea only when it is missing), with the spots outlined. It
+// covers the picture size in logical pixels at `ratio` device pixels each (the ratio of the
+// screen it is shown on), so that it stays sharp on a scaled screen.
+QImage DrawAreaPicture(const AreaWindowInfo& info, const QString& programDir, qreal ratio = 1);
 // The highlight of `spot` over the picture: a red hatch.
 void PaintAreaHighlight(QPainter& p, const AreaWindowInfo& info, int spot);

@@ -11,13 +11,14 @@
 #include "base/translation_ui.h"
 
 // The map picture: hand cursor and the area's name as hint over a spot, the highlight painted
-// over the picture on every repaint.
+// over the picture on every repaint. The picture is drawn at the device pixel ratio of the
+// screen the window is on (again when the window moves to a screen of another ratio).
 class TAreaPicture : public QWidget {
  public:
-  TAreaPicture(const AreaWindowInfo& info, QImage picture, QWidget* parent)
-      : QWidget(parent), info_(info), picture_(std::move(picture)) {
+  TAreaPicture(const AreaWindowInfo& info, QString programDir, QWidget* parent)
+      : QWidget(parent), info_(info), programDir_(std::move(programDir)) {
     setObjectName("HotImage1");
-    setFixedSize(picture_.size());
+    setFixedSize(info_.pictureSize);
     setMouseTracking(true);
   }
   std::function<QString(int)> nameOf;
@@ -27,8 +28,10 @@ class TAreaPicture : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) picture_ = DrawAreaPicture(info_, programDir_, ratio);
     QPainter p(this);
-    p.drawImage(0, 0, picture_);
+    p.drawImage(QPointF(0, 0), picture_);
     PaintAreaHighlight(p, info_, highlighted);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
@@ -45,6 +48,7 @@ class TAreaPicture : public QWidget {
 
  private:
   const AreaWindowInfo& info_;
+  QString programDir_;
   QImage picture_;
 };
 
@@ -61,7 +65,7 @@ TFAreaChooser::TFAreaChooser(AreaWindowKind kind, QWidget* parent) : QDialog(par
   bar->addWidget(Schliessen);
   outer->addWidget(bar);
   auto* row = new QHBoxLayout;
-  picture_ = new TAreaPicture(info_, DrawAreaPicture(info_, App().ProgramDir), this);
+  picture_ = new TAreaPicture(info_, App().ProgramDir, this);
   row->addWidget(picture_);
   LBGebiete = new QListWidget(this);
   LBGebiete->setObjectName("LBGebiete");

@@ -24,6 +24,7 @@
 #include "base/translation.h"
 #include "base/translation_ui.h"
 #include "platform/platform.h"
+#include "platform/screen_image.h"
 #include "platform/serial_ports.h"
 
 namespace {
@@ -59,58 +60,63 @@ QLabel* Label(QWidget* parent, const char* name, const char* german) {
   return l;
 }
 
-// Pictures of the style buttons: the four ways of drawing wind and the four precipitation fills.
+// Pictures of the style buttons: the four ways of drawing wind and the four precipitation fills,
+// drawn anew for the screen's scaling.
 QIcon WindStyleIcon(int style) {
-  QPixmap pm(40, 28);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1.5));
-  switch (style) {
-    case 0:  // arrow only
-    case 1:  // arrow on a station circle
-      p.drawLine(6, 22, 30, 8);
-      p.drawLine(30, 8, 24, 8);
-      p.drawLine(30, 8, 27, 13);
-      if (style == 1) p.drawEllipse(QPointF(6, 22), 4, 4);
-      break;
-    case 2: {  // direction and speed as lines in one picture
-      QPainterPath a, b;
-      a.moveTo(2, 20); a.cubicTo(12, 4, 24, 26, 38, 8);
-      b.moveTo(2, 10); b.cubicTo(14, 22, 26, 4, 38, 18);
-      p.drawPath(a);
-      p.setPen(QPen(Qt::blue, 1.5));
-      p.drawPath(b);
-      break;
-    }
-    default: {  // two pictures
-      p.drawRect(1, 1, 38, 12);
-      p.drawRect(1, 15, 38, 12);
-      p.drawLine(3, 10, 36, 4);
-      p.setPen(QPen(Qt::blue, 1.5));
-      p.drawLine(3, 18, 36, 25);
-      break;
-    }
-  }
-  return QIcon(pm);
+  return platform::PaintedIcon(
+      [style](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 40, 28), Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 1.5));
+        switch (style) {
+          case 0:  // arrow only
+          case 1:  // arrow on a station circle
+            p.drawLine(6, 22, 30, 8);
+            p.drawLine(30, 8, 24, 8);
+            p.drawLine(30, 8, 27, 13);
+            if (style == 1) p.drawEllipse(QPointF(6, 22), 4, 4);
+            break;
+          case 2: {  // direction and speed as lines in one picture
+            QPainterPath a, b;
+            a.moveTo(2, 20);
+            a.cubicTo(12, 4, 24, 26, 38, 8);
+            b.moveTo(2, 10);
+            b.cubicTo(14, 22, 26, 4, 38, 18);
+            p.drawPath(a);
+            p.setPen(QPen(Qt::blue, 1.5));
+            p.drawPath(b);
+            break;
+          }
+          default: {  // two pictures
+            p.drawRect(1, 1, 38, 12);
+            p.drawRect(1, 15, 38, 12);
+            p.drawLine(3, 10, 36, 4);
+            p.setPen(QPen(Qt::blue, 1.5));
+            p.drawLine(3, 18, 36, 25);
+            break;
+          }
+        }
+      },
+      QSize(40, 28));
 }
 
 QIcon RainStyleIcon(int style) {
-  QPixmap pm(28, 28);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
-  const Qt::BrushStyle brushes[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::DiagCrossPattern, Qt::NoBrush};
-  p.setPen(QPen(Qt::blue, 1));
-  p.setBrush(QBrush(Qt::blue, brushes[std::clamp(style, 0, 3)]));
-  p.drawRect(6, 6, 16, 20);
-  return QIcon(pm);
+  return platform::PaintedIcon(
+      [style](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 28, 28), Qt::white);
+        const Qt::BrushStyle brushes[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::DiagCrossPattern, Qt::NoBrush};
+        p.setPen(QPen(Qt::blue, 1));
+        p.setBrush(QBrush(Qt::blue, brushes[std::clamp(style, 0, 3)]));
+        p.drawRect(6, 6, 16, 20);
+      },
+      QSize(28, 28));
 }
 
-QToolButton* StyleButton(QWidget* parent, const char* name, const QIcon& icon) {
+QToolButton* StyleButton(QWidget* parent, const char* name, const QIcon& icon, QSize size) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setIcon(icon);
-  b->setIconSize(icon.availableSizes().value(0, QSize(28, 28)));
+  b->setIconSize(size);
   b->setCheckable(true);
   b->setAutoExclusive(true);
   return b;
@@ -422,10 +428,10 @@ void TFEinstel::BuildPlotPage(QWidget* page) {
   GBWindStyle = new QGroupBox(page);
   GBWindStyle->setObjectName("GBWindStyle");
   auto* wl = new QGridLayout(GBWindStyle);
-  SBWindPfeil = StyleButton(GBWindStyle, "SBWindPfeil", WindStyleIcon(0));
-  SBWindpfeilN = StyleButton(GBWindStyle, "SBWindpfeilN", WindStyleIcon(1));
-  SBWind1Pic = StyleButton(GBWindStyle, "SBWind1Pic", WindStyleIcon(2));
-  SBWind2Pics = StyleButton(GBWindStyle, "SBWind2Pics", WindStyleIcon(3));
+  SBWindPfeil = StyleButton(GBWindStyle, "SBWindPfeil", WindStyleIcon(0), QSize(40, 28));
+  SBWindpfeilN = StyleButton(GBWindStyle, "SBWindpfeilN", WindStyleIcon(1), QSize(40, 28));
+  SBWind1Pic = StyleButton(GBWindStyle, "SBWind1Pic", WindStyleIcon(2), QSize(40, 28));
+  SBWind2Pics = StyleButton(GBWindStyle, "SBWind2Pics", WindStyleIcon(3), QSize(40, 28));
   LBWindPfeil = Label(GBWindStyle, "LBWindPfeil", "Pfeil ohne ...");
   LBWindpfeilN = Label(GBWindStyle, "LBWindpfeilN", "... mit Stationskreis");
   LBWind1Pic = Label(GBWindStyle, "LBWind1Pic", "Linien, ein Bild");
@@ -453,10 +459,10 @@ void TFEinstel::BuildPlotPage(QWidget* page) {
   auto* rain = new QGroupBox(page);
   rain->setObjectName("GBRainStyle");
   auto* pl = new QHBoxLayout(rain);
-  SBSolid = StyleButton(rain, "SBSolid", RainStyleIcon(0));
-  SBdiagonal = StyleButton(rain, "SBdiagonal", RainStyleIcon(1));
-  SBcrossed = StyleButton(rain, "SBcrossed", RainStyleIcon(2));
-  sbclear = StyleButton(rain, "sbclear", RainStyleIcon(3));
+  SBSolid = StyleButton(rain, "SBSolid", RainStyleIcon(0), QSize(28, 28));
+  SBdiagonal = StyleButton(rain, "SBdiagonal", RainStyleIcon(1), QSize(28, 28));
+  SBcrossed = StyleButton(rain, "SBcrossed", RainStyleIcon(2), QSize(28, 28));
+  sbclear = StyleButton(rain, "sbclear", RainStyleIcon(3), QSize(28, 28));
   for (QToolButton* b : {SBSolid, SBdiagonal, SBcrossed, sbclear}) pl->addWidget(b);
   grid->addWidget(rain, 1, 1);
 

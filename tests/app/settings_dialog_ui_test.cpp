@@ -134,7 +134,9 @@ TEST_F(SettingsDialogTest, AtMostFourDiagrams) {
       EXPECT_EQ(rec.messages[0].type, platform::MsgType::Warning);
     }
     EXPECT_EQ(dialog->SBWind2Pics->isChecked(), c.separate);
-    if (!c.separate) EXPECT_TRUE(dialog->SBWind1Pic->isChecked());
+    if (!c.separate) {
+      EXPECT_TRUE(dialog->SBWind1Pic->isChecked());
+    }
     EXPECT_EQ(dialog->DiagramCount(), c.diagrams);
     // The pressed style's label is white, the others silver.
     EXPECT_EQ(dialog->LBWind2Pics->palette().color(QPalette::Window),

@@ -1,9 +1,8 @@
 // The map on a screen at 200 % scaling: its pictures are made at the device pixels and drawn
 // there, its mouse stays in logical pixels, and at 100 % nothing changes.
 //
-// The device pixel ratio is fixed when the application starts. A test that needs another ratio
-// than the running program has runs itself again in a child program started with
-// QT_SCALE_FACTOR, filtered to that one test, and asserts that the child passed it.
+// A test that needs another ratio than the running program has runs itself again in a child
+// program (RunsAtRatio).
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -23,32 +22,10 @@
 #include "data/data_state.h"
 #include "platform/screen_image.h"
 #include "support/map_fixture.h"
+#include "support/ratio_run.h"
 #include "support/recording_paint_device.h"
 
 namespace {
-
-// True when this program runs at `ratio`; otherwise runs the current test in a child program at
-// that ratio, expects it to pass there, and returns false.
-bool RunsAtRatio(int ratio) {
-  if (qApp->devicePixelRatio() == ratio) return true;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_SCALE_FACTOR", QString::number(ratio));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-  const bool finished = child.waitForFinished(120000);
-  if (!finished) child.kill();
-  const QString out = QString::fromLocal8Bit(child.readAll());
-  EXPECT_TRUE(finished);
-  EXPECT_EQ(child.exitCode(), 0) << out;
-  // The child ran the test and passed it (a filter matching nothing passes too).
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out;
-  return false;
-}
 
 bool White(QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
 
