@@ -173,20 +173,31 @@ void Tfrmpkttxt::ItemClicked(int index, Qt::KeyboardModifiers modifiers) {
 void Tfrmpkttxt::ShowMark(int position, bool on) { Images[size_t(position)]->setVisible(on); }
 
 int Tfrmpkttxt::PrintForecastText() {
+  bool jobOpen = false;
+  const int pages = PrintMemo(jobOpen);
+  if (jobOpen) platform::EndMetricPrintJob();
+  return pages;
+}
+
+int Tfrmpkttxt::PrintMemo(bool& jobOpen) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const Settings& cfg = Config();
   const QString fontName = cfg.FontName.isEmpty() ? QStringLiteral("Courier New") : cfg.FontName;
   const int fontSize = cfg.FontSize > 0 ? cfg.FontSize : 10;
   const QStringList lines = Memo1->toPlainText().split('\n');
-  // One job with a page per sheet: a printer that writes a file keeps every page of it.
+  // One job, a page per sheet: a printer that writes a file keeps every page of it, and the
+  // stations marked for printing follow each other in it.
   const int pages = PrintPointText(
       lines, QString::fromLatin1(InfoOf(App().Edition).title), fontName, fontSize,
-      [](int page) -> QPainter* {
-        if (page == 0) return platform::BeginMetricPrintJob(QStringLiteral("Punktvorhersagen"), QPageLayout::Portrait);
+      [&jobOpen](int) -> QPainter* {
+        if (!jobOpen) {
+          QPainter* canvas = platform::BeginMetricPrintJob(QStringLiteral("Punktvorhersagen"), QPageLayout::Portrait);
+          jobOpen = canvas != nullptr;
+          return canvas;
+        }
         return platform::ProgramPrinter().newPage() ? platform::MetricPrintCanvas() : nullptr;
       },
       [] {});
-  platform::EndMetricPrintJob();
   QApplication::restoreOverrideCursor();
   return pages;
 }
@@ -197,15 +208,17 @@ void Tfrmpkttxt::Print() {
     PrintForecastText();
     return;
   }
+  bool jobOpen = false;
   for (int k = 0; k < 6 && k < LOB->count(); ++k) {
     if (!marks_[size_t(k)]) continue;
     const int index = FindForecastByName(LOB->item(k)->text(), 21);
     if (index >= 0) {
       current_ = index;
       FillForecastText();
-      PrintForecastText();
+      PrintMemo(jobOpen);
     }
     marks_[size_t(k)] = false;
     ShowMark(k, false);
   }
+  if (jobOpen) platform::EndMetricPrintJob();
 }

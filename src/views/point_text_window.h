@@ -31,7 +31,8 @@ class Tfrmpkttxt : public QDialog {
   bool SinglePrint() const { return singlePrint_; }
   // Fills the memo with the current station's table.
   void FillForecastText();
-  // The print button: after the print dialog, this station, or every marked one in route planning.
+  // The print button: after the print dialog, this station, or in route planning every marked
+  // one, each starting on a new page of the one printout.
   void Print();
   // One printout of the memo (nothing for 10 lines or fewer); the number of pages printed.
   int PrintForecastText();
@@ -51,6 +52,9 @@ class Tfrmpkttxt : public QDialog {
 
  private:
   void FillStationBar();
+  // Prints the memo into the open print job, opening one first when `jobOpen` is false (and
+  // setting it); the number of pages printed.
+  int PrintMemo(bool& jobOpen);
   void ShowMark(int position, bool on);
   int FindForecastByName(const QString& name, int limit) const;
 

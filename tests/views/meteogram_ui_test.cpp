@@ -211,6 +211,28 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   text.ItemClicked(1, Qt::AltModifier | Qt::ShiftModifier);
   EXPECT_FALSE(text.PrintMark(1));
 
+  // The marked stations print one after the other into the one printout (a PDF file keeps them
+  // all), each from a new page; the marks are cleared afterwards.
+  text.ItemClicked(0, Qt::AltModifier);
+  TempDir out;
+  const QString pdf = out.file("marked.pdf");
+  platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  dialogs.answers.push_back(platform::mbOK);
+  text.Print();
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+  int firstOfStat2 = -1;
+  for (int page = 0; page < doc.pageCount() && firstOfStat2 < 0; ++page)
+    if (doc.getAllText(page).text().contains("Stat2")) firstOfStat2 = page;
+  EXPECT_TRUE(doc.getAllText(0).text().contains("Stat4"));
+  EXPECT_GE(firstOfStat2, 1) << "Stat2 starts on a page of its own";
+  EXPECT_FALSE(doc.getAllText(firstOfStat2).text().contains("Stat4"));
+  EXPECT_FALSE(text.PrintMark(0) || text.PrintMark(2));
+  EXPECT_FALSE(text.Images[0]->isVisibleTo(&text) || text.Images[2]->isVisibleTo(&text));
+
   // Outside route planning only the picked station is listed, except in Torven while the map
   // shows the stations along the route (its selection mode).
   App().RoutePlanning = false;
