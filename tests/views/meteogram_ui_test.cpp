@@ -18,6 +18,7 @@
 #include "chart/route_state.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"
+#include "data/obs_loading.h"
 #include "platform/dialogs.h"
 #include "platform/print_bitmap_ui.h"
 #include "support/map_fixture.h"
@@ -96,6 +97,58 @@ TEST_F(StationViews, ForecastStationOpensByDoubleClickAndPictureButton) {
   shown = WhileOpen([&] { QTest::mouseDClick(map->PaintBox(), Qt::LeftButton, {}, StationPixel(12)); });
   EXPECT_TRUE(shown.opened);
   EXPECT_EQ(shown.station, 12);
+}
+
+TEST_F(StationViews, MeteogramPrintoutAndItsTitle) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  ASSERT_TRUE(LoadObservations());  // both lists, for the title of either mode
+  const QString issued = Data().ForecastDataTime.left(11);
+  const QString system = "Marvek marine weather information system";
+  const QString title = "forecast at: " + issued + "UTC: Stat7";
+  struct Case {
+    TEdition edition;
+    bool forecast;
+    QString want;
+  } cases[] = {
+      {TEdition::Osmara, true, system + " OSMARA: " + title},
+      {TEdition::Delmar, true, system + " Delmar: " + title},
+      {TEdition::Solwin, true, system + " SOLWIN: " + title},
+      {TEdition::Torven, true, system + " TORVEN: " + title},
+      // Torven's observations: the station's current reports instead of a forecast time.
+      {TEdition::Torven, false, system + " TORVEN:  Aktuelle Meldungen : " + Data().ObservationList[7].Name.toString()},
+  };
+  meteogram->SetStation(7);
+  for (const Case& c : cases) {
+    App().Edition = c.edition;
+    App().ForecastMode = c.forecast;
+    EXPECT_EQ(meteogram->PrintTitle(), c.want);
+  }
+  App().Edition = TEdition::Osmara;
+  App().ForecastMode = true;
+
+  // The picture goes to the printer with its title: one page of the PDF.
+  meteogram->show();
+  ASSERT_FALSE(meteogram->Picture().isNull());
+  TempDir out;
+  const QString pdf = out.file("meteogram.pdf");
+  platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  dialogs.answers.push_back(platform::mbOK);
+  meteogram->Print();
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+  EXPECT_EQ(doc.pageCount(), 1);
+  EXPECT_TRUE(doc.getAllText(0).text().contains("Stat7")) << doc.getAllText(0).text().toStdString();
+  EXPECT_TRUE(meteogram->isEnabled());
+  // A cancelled print dialog prints nothing.
+  QFile::remove(pdf);
+  dialogs.answers.push_back(platform::mbCancel);
+  meteogram->Print();
+  EXPECT_FALSE(QFile::exists(pdf));
+  meteogram->hide();
 }
 
 TEST_F(StationViews, SequenceFramesAndThePanelCountOfTheSettingsDialog) {
