@@ -227,6 +227,7 @@ TFEinstel::TFEinstel(QWidget* parent) : QDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
+  PageControl1->setUsesScrollButtons(false);  // every page's tab in sight
   outer->addWidget(PageControl1);
   const char* const pageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5", "TabSheet6"};
   const char* const captions[] = {"&Server", "Allgemeines", "Plot/Druck Optionen", "&Proxy/ GPS          ",
@@ -296,11 +297,27 @@ void TFEinstel::BuildServerPage(QWidget* page) {
   EFTPPW->setEchoMode(QLineEdit::Password);
   ELoginNameFTP = Edit(page, "ELoginNameFTP");
   ETelefon = Edit(page, "ETelefon");
-  auto unlock = [page](const char* name) {
+  // A padlock, open while the button is pressed.
+  auto padlock = [](bool open) {
+    return platform::PaintedIcon(
+        [open](QPainter& p) {
+          p.setRenderHint(QPainter::Antialiasing);
+          p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.6));
+          p.setBrush(Qt::NoBrush);
+          p.drawArc(QRectF(4.5, open ? 0.5 : 2.5, 7, 9), 0, 180 * 16);
+          p.drawLine(QPointF(4.5, open ? 5 : 7), QPointF(4.5, 8));
+          if (!open) p.drawLine(QPointF(11.5, 7), QPointF(11.5, 8));
+          p.setBrush(QColor(0xC8, 0x9B, 0x2A));
+          p.drawRoundedRect(QRectF(2.5, 8, 11, 7), 1.5, 1.5);
+        },
+        QSize(16, 16));
+  };
+  auto unlock = [page, padlock](const char* name) {
     auto* b = new QToolButton(page);
     b->setObjectName(name);
     b->setCheckable(true);
-    b->setText(QString::fromUtf8("🔒"));
+    b->setIcon(padlock(false));
+    QObject::connect(b, &QToolButton::toggled, b, [b, padlock](bool on) { b->setIcon(padlock(on)); });
     return b;
   };
   SpeedButton4 = unlock("SpeedButton4");
@@ -1109,9 +1126,13 @@ void TFEinstel::WindStyleClicked(QToolButton* button) {
   ShowWindStyleLabels();
 }
 
+// The rule for the pressed style, as if it had been clicked: filling may have counted the extra
+// diagram of "... DD,FF getrennt" although a later style setting pressed another button.
 void TFEinstel::ApplyWindStyleRule() {
-  if (SBWind2Pics->isChecked()) WindStyleClicked(SBWind2Pics);
-  else ShowWindStyleLabels();
+  for (QToolButton* b : {SBWindPfeil, SBWindpfeilN, SBWind1Pic, SBWind2Pics})
+    if (b->isChecked()) return WindStyleClicked(b);
+  extraDiagrams_ = 0;
+  ShowWindStyleLabels();
 }
 
 void TFEinstel::ShowWindStyleLabels() {

@@ -144,6 +144,23 @@ TEST_F(SettingsDialogTest, AtMostFourDiagrams) {
     EXPECT_EQ(dialog->LBWind1Pic->palette().color(QPalette::Window),
               c.separate ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
   }
+  // "2_Plot" stored beside a later style: the later one is pressed and no extra diagram is
+  // counted, so a fourth element is still taken.
+  Settings& s = Config();
+  s.Wind = s.Temperatur = s.Rain = true;
+  s.Druck = false;
+  s.Plot1 = s.NurWindPfeil = false;
+  s.Plot2 = s.WindPfeiletc = true;
+  rec.messages.clear();
+  dialog->hide();
+  Show();
+  dialog->PageControl1->setCurrentIndex(TFEinstel::PagePlot);
+  EXPECT_TRUE(dialog->SBWindpfeilN->isChecked());
+  EXPECT_EQ(dialog->ExtraDiagramCount(), 0);
+  ClickBox(dialog->CBPP);
+  EXPECT_TRUE(dialog->CBPP->isChecked());
+  EXPECT_EQ(dialog->DiagramCount(), 4);
+  EXPECT_TRUE(rec.messages.isEmpty());
   // The wind style group goes with the wind box.
   EXPECT_TRUE(dialog->GBWindStyle->isVisible());
   ClickBox(dialog->CBDDFF);
