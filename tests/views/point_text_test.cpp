@@ -1,5 +1,6 @@
 // The point forecast text: its columns by unit and value, the sea-state table, the page breaks
 // of the printout, and the command-line tools for both views of a station.
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -253,6 +254,23 @@ TEST(ViewTools, MeteogramAndTextOfAStation) {
   EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("M e l d u n g  vom")) ||
               lines[0].startsWith("O b s e  r v a t i o n  of"));
   EXPECT_TRUE(lines[2].contains("Stat2"));
+
+  // The printout as a PDF file: Stat1 (a sea station, 108 lines) on three pages; a file that
+  // cannot be written is an error and leaves nothing behind.
+  const QString pdf = fx.dir.file("stat1.pdf");
+  r = RunBuiltProgram("osmara-tool", {"point-text", "--program-dir", fx.dir.path(), "--exe-name", "osmara",
+                                      "--forecast", "--station", "Stat1", "--pdf", pdf});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_EQ(bytes.count("/Type /Page\n"), 3);  // page objects ("/Type /Pages" is their tree)
+  const QString nowhere = fx.dir.file("no/such/dir/stat1.pdf");
+  r = RunBuiltProgram("osmara-tool", {"point-text", "--program-dir", fx.dir.path(), "--exe-name", "osmara",
+                                      "--forecast", "--station", "Stat1", "--pdf", nowhere});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_FALSE(QFile::exists(nowhere));
 
   // An unknown station is an error in JSON.
   const QStringList common = {"--program-dir", fx.dir.path(), "--exe-name", "osmara", "--forecast", "--station", "Atlantis"};
