@@ -246,6 +246,11 @@ TEST(ViewTools, MeteogramAndTextOfAStation) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
   EXPECT_GT(red, 100);  // the wind speed curve
+  // A picture that cannot be written is an error.
+  r = RunBuiltProgram("osmara-tool", {"meteogram", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--forecast",
+                                      "--station", "Stat1", "--out", fx.dir.file("no/such/dir/m.png")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
 
   r = RunBuiltProgram("osmara-tool", {"point-text", "--program-dir", fx.dir.path(), "--exe-name", "osmara",
                                       "--observation", "--station", "Stat2"});
