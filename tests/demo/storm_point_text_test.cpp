@@ -34,9 +34,11 @@ QString Int(double v) { return QString::number(Nearest(v)); }
 
 TEST(StormPointText, TableColumnsMatchTheForecastFile) {
   TempDir program;
+  // The point forecasts of northern Europe are all the program needs for a forecast station.
   demo::DemoGenerator generator(EncodeDateTime(2024, 2, 14, 9, 30));
-  QString error;
-  ASSERT_TRUE(generator.WriteDataDirectory(program.file("Daten"), &error)) << error.toStdString();
+  const std::vector<demo::DemoFile>& files = generator.Group("fc-osmara-n");
+  ASSERT_FALSE(files.empty());
+  for (const demo::DemoFile& f : files) program.write("Daten/" + f.name, f.bytes);
   // The file the program loads: the newest forecast of the edition.
   QString forecastFile;
   {
