@@ -42,7 +42,7 @@ class TMainform : public QWidget {
   TMenuLabel* MenuLabel(int n) const { return MenuLabelAt(n); }
 
   // Lays the labels out for the current window size (also after a language change).
-  void LayoutMenu();
+  Q_INVOKABLE void LayoutMenu();
   void ShowGroup(MenuGroup group);
   MenuGroup Group() const { return group_; }
   bool Latched() const { return latched_; }

@@ -12,9 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/main_window.h"
 #include "base/app_state.h"
 #include "base/codepage.h"
 #include "base/numbers.h"
@@ -128,11 +128,13 @@ void ShowConversionError(const QString& text) {
                         platform::mbOK);
 }
 
-TMainform* MainForm(QWidget* near = nullptr) {
+// The main window, found by its name: it includes this dialog's header, so this side does
+// without the main window's.
+QWidget* MainWindow(QWidget* near = nullptr) {
   for (QWidget* w = near; w; w = w->parentWidget())
-    if (auto* m = qobject_cast<TMainform*>(w)) return m;
+    if (w->objectName() == QLatin1String("TMainform")) return w;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<TMainform*>(w)) return m;
+    if (w->objectName() == QLatin1String("TMainform")) return w;
   return nullptr;
 }
 }  // namespace
@@ -735,7 +737,8 @@ void TFEinstel::ApplyEditionLayout() {
   }
   PageControl1->setTabVisible(PageSequence, App().StartedWithParameters);
   if (App().StartedWithParameters && Config().Automatisch)
-    if (TMainform* main = MainForm(parentWidget())) main->Timer1->start(1000);
+    if (QWidget* main = MainWindow(parentWidget()))
+      if (auto* timer = main->findChild<QTimer*>(QStringLiteral("Timer1"))) timer->start(1000);
 }
 
 // The texts the code chooses, in the active language.
@@ -1038,7 +1041,7 @@ void TFEinstel::done(int result) {
 void TFEinstel::LanguageClicked(int index) {
   Config().Language = index == 0 ? QStringLiteral("49") : QStringLiteral("44");
   SetActiveLanguage(index == 0 ? Language::German : Language::English);
-  if (TMainform* main = MainForm()) main->LayoutMenu();
+  if (QWidget* main = MainWindow()) QMetaObject::invokeMethod(main, "LayoutMenu");
 }
 
 void TFEinstel::UpdateStatusLine() {

@@ -438,6 +438,11 @@ TEST_F(SettingsDialogTest, LanguageSwitchRetranslatesOpenWindows) {
   EXPECT_EQ(Config().Language, "44");
   EXPECT_EQ(ActiveLanguage(), Language::English);
   EXPECT_EQ(north->text(), "North Europe");
+  // The main menu is laid out again for its new texts: each entry as wide as its text, centred.
+  QLabel* actual = main.MenuLabel(1);
+  EXPECT_EQ(actual->text(), "Actual Information");
+  EXPECT_EQ(actual->width(), actual->sizeHint().width());
+  EXPECT_EQ(actual->x(), main.width() / 2 - actual->width() / 2);
   EXPECT_EQ(dialog->PageControl1->tabText(TFEinstel::PageGeneral), "general");
   EXPECT_EQ(dialog->PageControl1->tabText(TFEinstel::PageShip), "ships info");
   EXPECT_EQ(dialog->windowTitle(), "Settings");
@@ -450,4 +455,20 @@ TEST_F(SettingsDialogTest, LanguageSwitchRetranslatesOpenWindows) {
   dialog->RGSprache->Button(0)->click();
   EXPECT_EQ(north->text(), "Nordeuropa");
   EXPECT_EQ(dialog->ComboBox1->itemText(7), "ab 69");
+}
+
+TEST_F(SettingsDialogTest, TheSequenceTimerRunsWhenStartedWithParametersAndAutomatic) {
+  struct Case {
+    QStringList params;
+    bool automatic, timer;
+  };
+  for (const Case& c : {Case{{"/p"}, true, true}, Case{{"/p"}, false, false}, Case{{}, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.params.size() << c.automatic);
+    ASSERT_TRUE(RunStartSteps(dir.file("osmara"), c.params));
+    Config().Automatisch = c.automatic;
+    TMainform main;
+    TFEinstel settings(&main);
+    EXPECT_EQ(main.Timer1->isActive(), c.timer);
+    EXPECT_EQ(main.SpeedButton1->isEnabled(), !c.automatic);
+  }
 }
