@@ -116,6 +116,9 @@ bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString
   if (!found) return fail("no such setting: " + sectionDotKey);
   if (found->type == SettingType::WriteOnly) return fail("written only, never read: " + sectionDotKey);
   if (!KeyInCurrentEdition(*found)) return fail("not a setting of this edition: " + sectionDotKey);
+  // A password in a command line can be read by every user of the machine (ps, /proc).
+  if (found->type == SettingType::Password)
+    return fail("a password is not taken from the command line, where other users can read it: " + sectionDotKey);
   const QString name = QString::fromUtf8(found->key);
 
   // The controls whose rules do more than store a value.

@@ -52,6 +52,6 @@ void ApplyDerivedSettings(Settings& s);
 
 // Sets one setting, named "Section.Key" as in the settings file, from text, through the same
 // rules as the dialog's controls (ship class and type, motor speed, interval wrap, thresholds).
-// False with a reason when the key is unknown, written only, not in this edition, or the text
-// is no value of its type.
+// False with a reason when the key is unknown, written only, not in this edition, a password
+// (never from a command line), or the text is no value of its type.
 bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString& text, QString* error);

@@ -97,7 +97,8 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
       {"Schiffsdaten.Limitff", "viel", true},
       {"Region.Nord", "651", true},
       {"Region.Paket", "7", true},
-      {"Server.FTP Pw", "geheim", true},
+      {"Server.FTP Pw", "geheim", false},  // passwords never from a command line
+      {"Proxy/GPS.Pass", "geheim", false},
       {"Proxy/GPS.GPS Port", "16", true},
       {"Allgemeines.Backup Pfad", "/x", false},  // written only
       {"Region.Karte", "x", false},              // not in this edition
@@ -121,7 +122,7 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
   EXPECT_EQ(s.Limitff, 34);
   EXPECT_DOUBLE_EQ(s.Nord, 65.1);
   EXPECT_EQ(s.AreaNumber, 7);
-  EXPECT_EQ(s.FtpPw, "geheim");
+  EXPECT_TRUE(s.FtpPw.isEmpty());
   EXPECT_EQ(s.GpsPort, 16);
   // A motor yacht's class is its speed; switching the type applies the type rule.
   ASSERT_TRUE(SetSettingFromText(s, "Schiffsdaten.Schiffstyp", "0", &error));

@@ -12,8 +12,7 @@ TEST(SettingsToolSet, AppliesTheDialogRulesAndSaves) {
                               dir.path().toUtf8() + "D/\r\n[Schiffsdaten]\r\nSchiffstyp=1\r\nMotor=0\r\nClass=1\r\n");
   ProcessResult r = RunBuiltProgram(
       "osmara-tool", {"settings", "--program-dir", dir.path(), "--exe-name", "osmara", "--set", "Schiffsdaten.Class=4",
-                      "--set", "Abfolge.Karten Intervall=181", "--set", "Abfolge.Bild Intervall=0", "--set",
-                      "Server.FTP Pw=geheim", "--save"});
+                      "--set", "Abfolge.Karten Intervall=181", "--set", "Abfolge.Bild Intervall=0", "--save"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const QJsonObject o = r.json().object();
   EXPECT_DOUBLE_EQ(o["ShipSpeed"].toDouble(), 9.2);
@@ -22,14 +21,11 @@ TEST(SettingsToolSet, AppliesTheDialogRulesAndSaves) {
   EXPECT_DOUBLE_EQ(s["Schiffsdaten"].toObject()["Motor"].toDouble(), 0.4 * 9.2);
   EXPECT_EQ(s["Abfolge"].toObject()["Karten Intervall"].toInt(), 2);
   EXPECT_EQ(s["Abfolge"].toObject()["Bild Intervall"].toInt(), 1200);
-  EXPECT_EQ(s["Server"].toObject()["FTP Pw"].toString(), "***");
-  EXPECT_FALSE(r.out.contains("geheim"));
   QFile f(dir.file("osmara.ini"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray saved = f.readAll();
   EXPECT_TRUE(saved.contains("Karten Intervall=2\r\n"));
   EXPECT_TRUE(saved.contains("Class=4\r\n"));
-  EXPECT_FALSE(saved.contains("geheim"));
 
   // Without --save the file stays; a bad value fails the command and writes nothing.
   r = RunBuiltProgram("osmara-tool", {"settings", "--program-dir", dir.path(), "--exe-name", "osmara", "--set",
@@ -38,10 +34,12 @@ TEST(SettingsToolSet, AppliesTheDialogRulesAndSaves) {
   EXPECT_DOUBLE_EQ(r.json().object()["ShipSpeed"].toDouble(), 11.8);
   for (const QStringList& bad : {QStringList{"--set", "Drucker.Font Size=zehn", "--save"},
                                  QStringList{"--set", "Nowhere=1", "--save"}, QStringList{"--set", "NoValue", "--save"},
+                                 QStringList{"--set", "Server.FTP Pw=geheim", "--save"},
                                  QStringList{"--set"}}) {
     r = RunBuiltProgram("osmara-tool", QStringList{"settings", "--program-dir", dir.path(), "--exe-name", "osmara"} + bad);
     EXPECT_NE(r.exitCode, 0) << bad.join(' ').toStdString();
     EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_FALSE((r.out + r.err).contains("geheim"));
   }
   QFile again(dir.file("osmara.ini"));
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
