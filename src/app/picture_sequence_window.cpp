@@ -81,6 +81,7 @@ void TFadeView::SetProgress(double t) {
 
 void TFadeView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);  // charts are fitted to the window, mostly enlarged
   auto draw = [&](const QImage& img, double opacity) {
     if (img.isNull() || opacity <= 0) return;
     p.setOpacity(opacity);
