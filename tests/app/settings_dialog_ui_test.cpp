@@ -472,3 +472,65 @@ TEST_F(SettingsDialogTest, TheSequenceTimerRunsWhenStartedWithParametersAndAutom
     EXPECT_EQ(main.SpeedButton1->isEnabled(), !c.automatic);
   }
 }
+
+TEST_F(SettingsDialogTest, PrinterFontFromTheFontDialog) {
+  Start("osmara");
+  Config().FontName = "Courier New";
+  Config().FontSize = 10;
+  Show();
+  const auto savedChooser = TFEinstel::ChooseFont();
+  int asked = 0;
+  bool confirm = false;
+  TFEinstel::ChooseFont() = [&](QWidget*, QFont& font) {
+    ++asked;
+    EXPECT_EQ(font.pointSize(), 12);  // preset from the two fields
+    if (confirm) font = QFont("Liberation Serif", 14);
+    return confirm;
+  };
+  // A size that is no whole number: the system's conversion error, no font dialog.
+  dialog->Efontsize->setText("zehn");
+  dialog->BBFontSelect->click();
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(rec.messages.size(), 1);
+  EXPECT_EQ(rec.messages[0].type, platform::MsgType::Error);
+  EXPECT_EQ(Config().FontSize, 10);
+  // Cancelled: the fields stay, the settings take the font the dialog was preset with.
+  dialog->Efontsize->setText("12");
+  dialog->BBFontSelect->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dialog->EFontName->text(), "Courier New");
+  EXPECT_EQ(Config().FontSize, 12);
+  // Confirmed: fields and settings show the chosen font.
+  confirm = true;
+  dialog->BBFontSelect->click();
+  EXPECT_EQ(dialog->EFontName->text(), "Liberation Serif");
+  EXPECT_EQ(dialog->Efontsize->text(), "14");
+  EXPECT_EQ(Config().FontName, "Liberation Serif");
+  EXPECT_EQ(Config().FontSize, 14);
+  TFEinstel::ChooseFont() = savedChooser;
+  EXPECT_EQ(rec.messages.size(), 1);
+}
+
+TEST_F(SettingsDialogTest, StationsOfTheSequenceFromTheSelectionFile) {
+  // No file: an empty list and no question.
+  Start("osmara", {"/p"});
+  Show();
+  dialog->PageControl1->setCurrentIndex(TFEinstel::PageSequence);
+  EXPECT_EQ(dialog->OvcLB->count(), 0);
+  EXPECT_TRUE(rec.messages.isEmpty());
+  // The file in any letter case, Windows-1252, one station a line; blank lines skipped.
+  const QByteArray file = "Helgoland\r\nL\xFC" "beck\r\n\r\nArkona\r\n";
+  dir.write("aktselect.txt", file);
+  Start("osmara", {"/p"});
+  Show();
+  dialog->PageControl1->setCurrentIndex(TFEinstel::PageSequence);
+  ASSERT_EQ(dialog->OvcLB->count(), 3);
+  EXPECT_EQ(dialog->OvcLB->item(1)->text(), QString::fromUtf8("Lübeck"));
+  // A double click takes a station out of the list, not out of the file.
+  const QRect second = dialog->OvcLB->visualItemRect(dialog->OvcLB->item(1));
+  QTest::mouseClick(dialog->OvcLB->viewport(), Qt::LeftButton, {}, second.center());  // the view wants a press first
+  QTest::mouseDClick(dialog->OvcLB->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_EQ(dialog->OvcLB->count(), 2);
+  EXPECT_EQ(dialog->OvcLB->item(1)->text(), "Arkona");
+  EXPECT_EQ(ReadFile(dir.file("aktselect.txt")), file);
+}
