@@ -13,7 +13,10 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,14 +205,37 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
       const timespec times[2] = {{0, UTIME_OMIT}, {m.mtime, 0}};
       ::futimens(fd, times);
     }
-    // On disk before any name changes, so a power cut cannot leave a file under its real name
-    // whose contents never arrived. Only our own files: a whole-disk sync would wait for
-    // everything else the machine writes.
-    if (!damaged && !writeFailed && ::fdatasync(fd) != 0) writeFailed = true;
+    // The file goes to the disk while the next ones are extracted; it is waited for below.
+    if (!damaged && !writeFailed) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) writeFailed = true;
     if (damaged) return fail(ZipFailure::Damaged, m.path + ": " + QString::fromUtf8(zip_file_strerror(in.get())));
     if (writeFailed) return fail(ZipFailure::CannotWrite, stagePath);
   }
+
+  // Every file on disk before any name changes, so a power cut cannot leave a file under its
+  // real name whose contents never arrived. Only our own files: a whole-disk sync would wait for
+  // everything else the machine writes. Their writing was started file by file above, and the
+  // waits run side by side, so the file system commits them together instead of one by one.
+  std::vector<QByteArray> staged;
+  for (const Member& m : members)
+    if (m.size >= 0) staged.push_back(QFile::encodeName(stageDir + m.path));
+  std::atomic<size_t> next{0};
+  std::atomic<long> unsynced{-1};
+  auto syncSome = [&] {
+    for (size_t i; (i = next++) < staged.size();) {
+      const int fd = ::open(staged[i].constData(), O_RDONLY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!synced) unsynced = long(i);
+    }
+  };
+  {
+    std::vector<std::thread> waiters;
+    for (size_t t = 1; t < std::min<size_t>(staged.size(), 16); ++t) waiters.emplace_back(syncSome);
+    syncSome();
+    for (std::thread& w : waiters) w.join();
+  }
+  if (unsynced >= 0) return fail(ZipFailure::CannotWrite, QFile::decodeName(staged[size_t(unsynced.load())]));
 
   if (cb.beforeMove) cb.beforeMove();
   for (const Member& m : members) {
