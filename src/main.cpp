@@ -73,10 +73,14 @@ int main(int argc, char* argv[]) {
     return Config().AreaNumber;
   };
   hooks.unpack.showInfo = [m = mailer.get()] { m->InfotBtnClick(); };
-  // A map left open shows the data just unpacked, loaded the way the main menu loads them.
-  hooks.unpack.dataChanged = [] {
+  // A map left open shows the data just unpacked, loaded the way the main menu loads them; the
+  // download dialog, which stays open, stays in front of it.
+  hooks.unpack.dataChanged = [m = mailer.get()] {
     TFKarte* open = TFKarte::Instance();
-    if (open && open->isVisible() && LoadViewData() == ViewLoad::Loaded) open->ShowMap();
+    if (!open || !open->isVisible() || LoadViewData() != ViewLoad::Loaded) return;
+    open->ShowMap();
+    m->raise();
+    m->activateWindow();
   };
   SetDownloadDialogHooks(std::move(hooks));
 
