@@ -118,6 +118,8 @@ TEST_F(TransferTest, EachFaultEndsWithItsMessageAFailedResultAndThePackageKept) 
       {"none", "SFVhsNw.zip", true, "Error in user login. Check your login data.", false},
       {"login421", "SFVhsNw.zip", false, "Service not available", false},
       {"none", "SFVhsNe.zip", false, "Requested data not found; check choice in <select data region> ", true},
+      // Listed, but refused when retrieved: logged out after the message.
+      {"retr550", "SFVhsNw.zip", false, "Requested data not found; check choice in <select data region> ", true},
       // The control connection is still up after a refused data connection: logged out.
       {"pasv425", "SFVhsNw.zip", false, "Connection failed, check user data.", true},
       {"cut", "SFVhsNw.zip", false, "Connection closed, transfer aborted", false},
