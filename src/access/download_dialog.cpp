@@ -175,7 +175,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
     accept();
   });
   connect(info, &QPushButton::clicked, this, &TFmailer::InfotBtnClick);
-  connect(help, &QPushButton::clicked, this, [] { platform::ShowHelp(App().HelpFile); });
+  connect(help, &QPushButton::clicked, this, [] { platform::ShowHelp(App().ProgramDir + App().HelpFile); });
   connect(konf, &QPushButton::clicked, this, &TFmailer::KonfBtnClick);
 
   statusBar_ = new QStatusBar(this);

@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "platform/dialogs.h"
+#include "platform/platform.h"
 #include "support/test_env.h"
 
 namespace {
@@ -121,6 +122,16 @@ TEST_F(DownloadDialogTest, StartChecksBeforeAnyTransfer) {
     EXPECT_TRUE(dialog->StartButton()->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
   }
+}
+
+TEST_F(DownloadDialogTest, HelpOpensTheProgramsHelpFile) {
+  Start("osmara");
+  QStringList opened;
+  const platform::HelpHandler previous =
+      platform::SetHelpHandler([&](const QString& file, const QString&) { opened << file; });
+  dialog->findChild<QPushButton*>("HelpBtn")->click();
+  platform::SetHelpHandler(previous);
+  EXPECT_EQ(opened, QStringList{App().ProgramDir + App().HelpFile});
 }
 
 TEST_F(DownloadDialogTest, RestoreBackupFetchesNothing) {
