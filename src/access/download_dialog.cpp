@@ -468,6 +468,9 @@ void TFmailer::StartBtnClick() {
     ShowTranslatedMessage(Str("STR39"), platform::MsgType::Warning, platform::mbOK);
     return;
   }
+  // Not again while this one runs: the progress display lets clicks through, and a second
+  // unpacking would take the first one's package and staging folder away.
+  startBtn_->setEnabled(false);
   // The previous package of this name waits in the backup directory; unpacking finds it there
   // when the transfer brings nothing.
   const QString previous = platform::FindFileNoCase(App().DataDir, packageFileName_);

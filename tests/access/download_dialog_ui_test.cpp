@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "access/download_dialog.h"
@@ -155,6 +156,24 @@ TEST_F(DownloadDialogTest, UnpackAgainUsesThePreviousPackageWithoutATransfer) {
   EXPECT_TRUE(transfers.isEmpty());
   EXPECT_EQ(ReadTestFile(DataFile("again.txt")), "unpacked again");
   EXPECT_FALSE(dialog->UnpackCheck()->isChecked());
+}
+
+TEST_F(DownloadDialogTest, StartIsNotTakenAgainWhileItUnpacks) {
+  Start("osmara");
+  WriteTestZip(DataFile("sfmainn.zip"), {{"big.vhn", QByteArray(4 << 20, 'v')}, {"small.txt", "s"}});
+  dialog->UnpackCheck()->setChecked(true);
+  // A second click arriving while the progress display lets events through.
+  int clicksTaken = 0;
+  QTimer::singleShot(0, dialog.get(), [this, &clicksTaken] {
+    if (dialog->StartButton()->isEnabled()) ++clicksTaken;
+    dialog->StartButton()->click();
+  });
+  dialog->StartButton()->click();
+  EXPECT_EQ(clicksTaken, 0);
+  EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+  EXPECT_EQ(ReadTestFile(DataFile("big.vhn")).size(), 4 << 20);
+  EXPECT_EQ(ReadTestFile(DataFile("small.txt")), "s");
+  EXPECT_TRUE(dialog->StartButton()->isEnabled());
 }
 
 TEST_F(DownloadDialogTest, AFailedTransferIsNotUnpacked) {
