@@ -452,6 +452,7 @@ ProgressDisplay TFmailer::Progress() {
   p.hide = [this] {
     label3_->hide();
     gauge1_->hide();
+    adjustSize();  // the room the gauge took goes again
   };
   return p;
 }
