@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "access/backup.h"
 #include "access/transfer_dialog.h"
@@ -32,6 +33,8 @@
 namespace {
 
 const char* const kTable = "TFmailer";
+// The designed widths of the status panels.
+constexpr int kPanelWidths[3] = {115, 244, 115};
 
 DownloadDialogHooks& Hooks() {
   static DownloadDialogHooks hooks;
@@ -181,10 +184,9 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar1");
   statusBar_->setSizeGripEnabled(false);
-  const int widths[3] = {115, 244, 115};
   for (int i = 0; i < 3; ++i) {
     panels_[i] = new QLabel(statusBar_);
-    panels_[i]->setMinimumWidth(widths[i]);
+    panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar_->addWidget(panels_[i], i == 1 ? 1 : 0);
   }
   layout->addWidget(statusBar_);
@@ -293,6 +295,8 @@ void TFmailer::ShowSelectionStatus() {
   else region += "/" + Str("STR47");
   panels_[0]->setText(region);
   setWindowTitle(baseCaption_ + " " + (packageKind_ > 0 ? region : Str("STR39")));
+  // A panel is never narrower than its designed width, nor than its text.
+  for (int i = 0; i < 3; ++i) panels_[i]->setMinimumWidth(std::max(kPanelWidths[i], panels_[i]->sizeHint().width()));
 }
 
 void TFmailer::MarkRegionLabels(const QString& letter) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,10 @@ TEST_F(DownloadDialogTest, ChartsAfterWestForecastsDropThePart) {
   EXPECT_EQ(Config().Paketname, "Karten/N");
   EXPECT_EQ(dialog->StatusPanel(0), "Nordeuropa/Ost & West");
   EXPECT_EQ(dialog->windowTitle(), "Marvek Datenzugang Nordeuropa/Ost & West");
+  // The panel is wide enough for its whole text.
+  QCoreApplication::processEvents();
+  for (QLabel* panel : dialog->findChild<QStatusBar*>("StatusBar1")->findChildren<QLabel*>())
+    if (panel->text() == dialog->StatusPanel(0)) EXPECT_GE(panel->width(), panel->sizeHint().width());
   EXPECT_EQ(dialog->MemoText(), "Analyse und Vorhersagekarten");
   dialog->OvcSpinnerClick(TFmailer::SpinDown);
   EXPECT_EQ(dialog->PackageFileName(), "SFMapS.zip");
