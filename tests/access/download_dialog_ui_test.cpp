@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -167,14 +168,23 @@ TEST_F(DownloadDialogTest, StartIsNotTakenAgainWhileItUnpacks) {
   Start("osmara");
   WriteTestZip(DataFile("sfmainn.zip"), {{"big.vhn", QByteArray(4 << 20, 'v')}, {"small.txt", "s"}});
   dialog->UnpackCheck()->setChecked(true);
-  // A second click arriving while the progress display lets events through.
+  auto* gauge = dialog->findChild<QProgressBar*>("Gauge1");
+  auto* label = dialog->findChild<QLabel*>("Label3");
+  ASSERT_TRUE(gauge && label);
+  // A second click arriving while the progress display lets events through; it also sees the
+  // gauge and its label as they are while the package is unpacked.
   int clicksTaken = 0;
-  QTimer::singleShot(0, dialog.get(), [this, &clicksTaken] {
+  QString shown;
+  QTimer::singleShot(0, dialog.get(), [&] {
     if (dialog->StartButton()->isEnabled()) ++clicksTaken;
+    shown = QStringLiteral("%1 %2").arg(gauge->isVisible() ? label->text() : "hidden").arg(gauge->value() < 100 ? "moving" : "full");
     dialog->StartButton()->click();
   });
   dialog->StartButton()->click();
   EXPECT_EQ(clicksTaken, 0);
+  EXPECT_EQ(shown, "unzipp archiv moving");
+  EXPECT_FALSE(gauge->isVisible());
+  EXPECT_FALSE(label->isVisible());
   EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
   EXPECT_EQ(ReadTestFile(DataFile("big.vhn")).size(), 4 << 20);
   EXPECT_EQ(ReadTestFile(DataFile("small.txt")), "s");
