@@ -67,6 +67,11 @@ bool StepSlot(SlotStep step) {
   return data.CurrentSlot != before;
 }
 
+void ShowSlot(int slot) {
+  Data().CurrentSlot = slot;
+  g_times.ShownTime = SlotTime(slot);
+}
+
 std::vector<TimeListEntry> TimeListEntries() {
   std::vector<TimeListEntry> entries;
   const DataState& data = Data();

@@ -23,6 +23,8 @@ QString TimePanelText(TDateTime t, double noDataBelow = 1000);
 enum class SlotStep { First, Previous, Next, Last };
 // Moves CurrentSlot; returns whether it changed. ShownTime follows the current list's slot time.
 bool StepSlot(SlotStep step);
+// Shows slot `slot` (1..SlotCount): CurrentSlot, and ShownTime from the current list's slot time.
+void ShowSlot(int slot);
 
 // The time list: every slot in forecast mode, the slots holding data in observation mode, with
 // the slot time as "dd/mm hh:nn".

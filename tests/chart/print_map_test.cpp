@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,27 @@ TEST(MapPrintTitle, ByModeEditionAndPanel) {
   german.str15 = QString::fromUtf8("Für:");
   german.str29 = "Marvek Seewetter";
   EXPECT_EQ(MapPrintTitle(german), QString::fromUtf8("Marvek Seewetter OSMARA: Vorhersage vom: 16/12/26 12 Für: Do 17/12/2026 06 UTC"));
+}
+
+// The title names the time of the slot asked for: slots 1, 2 and 3 lie one time step apart.
+TEST(PrintMapTool, TitleShowsTheTimeOfTheChosenSlot) {
+  MapFixture fx;
+  ScopedEnv countryCode("OSMARA_COUNTRY", "44");
+  auto shownTime = [&](const QString& slot) {
+    const ProcessResult r = RunBuiltProgram("osmara-tool", {"print-map", "--program-dir", fx.dir.path(), "--exe-name", "osmara",
+                                                            "--forecast", "--slot", slot, "--pdf", fx.dir.file("slot" + slot + ".pdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString title = r.json().object()["title"].toString();
+    const QRegularExpressionMatch m = QRegularExpression(R"((\d\d)/(\d\d)/(\d{4}) (\d\d) UTC)").match(title);
+    EXPECT_TRUE(m.hasMatch()) << title.toStdString();
+    return QDateTime(QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()), QTime(m.captured(4).toInt(), 0),
+                     Qt::UTC);
+  };
+  const QDateTime first = shownTime("1"), second = shownTime("2"), third = shownTime("3");
+  ASSERT_TRUE(first.isValid());
+  const qint64 step = first.secsTo(second);
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(second.secsTo(third), step);
 }
 
 TEST(PrintMapTool, MapFillsThePageWidthUnderTheTitle) {

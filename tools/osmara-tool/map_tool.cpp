@@ -59,7 +59,7 @@ int LoadMapForTool(const MapToolOptions& o) {
     bool ok = false;
     const int n = o.slot->toInt(&ok);
     if (!ok || n < 1 || n > Data().SlotCount) return Fail(QString("--slot must be 1 to %1").arg(Data().SlotCount));
-    Data().CurrentSlot = n;
+    ShowSlot(n);  // the title and time panel show that slot's time
   }
   if (o.density) {
     bool ok = false;
