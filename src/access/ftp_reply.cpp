@@ -72,7 +72,7 @@ qint64 ParseStatSize(const QString& replyText) {
   QString field = words[4];
   // Listings that group thousands ("1,234") give the plain number; turning such marks into
   // zeros would make the size ten times larger for each of them.
-  field.remove(QRegularExpression(QStringLiteral("[,.']")));
+  field.remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('\''));
   if (field.isEmpty() || field.size() > 18) return -1;
   for (const QChar c : field)
     if (c < '0' || c > '9') return -1;
