@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScreen>
 #include <QStyle>
@@ -364,6 +365,10 @@ void TFPics::ShowPdf(const QString& path) {
 void TFPics::FreePdf() {
   if (pdf_) {
     pdf_->setDocument(nullptr);
+    // The view renders on a thread of its own that it never deletes; going back to rendering on
+    // this thread ends and deletes it.
+    if (auto* renderer = pdf_->findChild<QPdfPageRenderer*>())
+      renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
     delete pdf_;
     pdf_ = nullptr;
   }

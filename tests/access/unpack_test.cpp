@@ -60,7 +60,7 @@ TEST_F(UnpackRequestTest, FailuresShowTheirMessageAndLeaveTheDataAlone) {
     QByteArray archive;
     const char* message;
   } cases[] = {
-      {"damaged", QByteArray("PK\x03\x04 broken", 14), "zip-archiv SFMainN.zip corrupt"},
+      {"damaged", QByteArray("PK\x03\x04 broken"), "zip-archiv SFMainN.zip corrupt"},
       {"zero-filled", QByteArray(512, '\0'), "zip-archiv SFMainN.zip corrupt"},
       {"empty", QByteArray(), "zip-archiv SFMainN.zip corrupt"},
   };
