@@ -164,15 +164,20 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   if (QScreen* s = QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
   LayoutMenu();
+  // A language switch gives the labels new texts (the translation's listener, added earlier,
+  // runs first): laid out again for them.
+  languageListener_ = AddLanguageListener([this] { LayoutMenu(); });
   // 8.
   App().RegionLetter = InitialRegionLetter();
   // 10.
   SpeedButton1->setEnabled(!Config().Automatisch);
+  // Started with parameters and "Filmstart automatisch": the picture sequence starts by itself.
+  if (App().StartedWithParameters && Config().Automatisch) Timer1->start(1000);
   ShowGroup(MenuGroup::None);
 
   // 11. Help requests (the help buttons, F1) go to the program's help viewer.
   help_ = std::make_unique<HelpViewer>();
-  // The picture sequence, from the button or once from the timer the settings dialog starts.
+  // The picture sequence, from the button or once from the timer.
   auto openSequence = [this] {
     TFAbfolge sequence(this);
     connect(&sequence, &TFAbfolge::Stopped, SpeedButton1, [this] { SpeedButton1->setEnabled(true); });
@@ -185,7 +190,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   });
 }
 
-TMainform::~TMainform() = default;
+TMainform::~TMainform() { RemoveLanguageListener(languageListener_); }
 
 void TMainform::ApplyEditionCaptions() {
   const TEdition e = App().Edition;

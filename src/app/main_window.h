@@ -42,7 +42,7 @@ class TMainform : public QWidget {
   TMenuLabel* MenuLabel(int n) const { return MenuLabelAt(n); }
 
   // Lays the labels out for the current window size (also after a language change).
-  Q_INVOKABLE void LayoutMenu();
+  void LayoutMenu();
   void ShowGroup(MenuGroup group);
   MenuGroup Group() const { return group_; }
   bool Latched() const { return latched_; }
@@ -78,6 +78,7 @@ class TMainform : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  int languageListener_ = -1;
   void TopEntered(int n);
   void TopLeft(int n);
   void SubEntered(int n);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/picture_sequence.h"
+#include "app/settings_dialog.h"
 #include "app/view_data.h"
 #include "base/app_state.h"
 #include "base/settings.h"
@@ -27,13 +27,10 @@ void CentreOnScreen(QWidget* w) {
   if (QScreen* s = QGuiApplication::primaryScreen())
     w->move(s->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
 }
-// The stations chosen for the sequence: the list on the settings dialog's last page, found by
-// its name (the dialog's header would tie this window to the main window through it).
+// The stations chosen for the sequence: the list on the settings dialog's last page.
 int ChosenStationCount() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("TFEinstel"))
-      if (const auto* list = w->findChild<QListWidget*>(QStringLiteral("OvcLB"))) return list->count();
-  return 0;
+  const TFEinstel* settings = TFEinstel::Instance();
+  return settings ? settings->OvcLB->count() : 0;
 }
 }  // namespace
 

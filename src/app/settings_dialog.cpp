@@ -127,16 +127,6 @@ void ShowConversionError(const QString& text) {
   ShowTranslatedMessage(QStringLiteral("'%1' is not a valid integer value").arg(text), platform::MsgType::Error,
                         platform::mbOK);
 }
-
-// The main window, found by its name: it includes this dialog's header, so this side does
-// without the main window's.
-QWidget* MainWindow(QWidget* near = nullptr) {
-  for (QWidget* w = near; w; w = w->parentWidget())
-    if (w->objectName() == QLatin1String("TMainform")) return w;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("TMainform")) return w;
-  return nullptr;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -736,9 +726,6 @@ void TFEinstel::ApplyEditionLayout() {
     EKartenName->show();
   }
   PageControl1->setTabVisible(PageSequence, App().StartedWithParameters);
-  if (App().StartedWithParameters && Config().Automatisch)
-    if (QWidget* main = MainWindow(parentWidget()))
-      if (auto* timer = main->findChild<QTimer*>(QStringLiteral("Timer1"))) timer->start(1000);
 }
 
 // The texts the code chooses, in the active language.
@@ -1041,7 +1028,6 @@ void TFEinstel::done(int result) {
 void TFEinstel::LanguageClicked(int index) {
   Config().Language = index == 0 ? QStringLiteral("49") : QStringLiteral("44");
   SetActiveLanguage(index == 0 ? Language::German : Language::English);
-  if (QWidget* main = MainWindow()) QMetaObject::invokeMethod(main, "LayoutMenu");
 }
 
 void TFEinstel::UpdateStatusLine() {

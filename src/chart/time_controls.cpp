@@ -63,7 +63,7 @@ bool StepSlot(SlotStep step) {
     case SlotStep::Next: if (data.CurrentSlot < data.SlotCount) ++data.CurrentSlot; break;
     case SlotStep::Last: data.CurrentSlot = data.SlotCount; break;
   }
-  g_times.ShownTime = SlotTime(data.CurrentSlot);
+  ShowSlot(data.CurrentSlot);
   return data.CurrentSlot != before;
 }
 
