@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,7 +18,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include "access/backup.h"
 #include "access/transfer_dialog.h"
 #include "base/app_state.h"
+#include "base/codepage.h"
 #include "base/formatting.h"
 #include "base/settings.h"
 #include "base/translation.h"
@@ -50,6 +55,27 @@ void Colour(QLabel* label, const QColor& colour) {
   p.setColor(QPalette::WindowText, colour);
   label->setPalette(p);
 }
+
+// The description of a package kind in the memo.
+const char* MemoKey(int tag) {
+  switch (tag) {
+    case kRBMain:
+      return InEdition(TEdition::Delmar) || InEdition(TEdition::Kamber) ? "STR45"
+             : InEdition(TEdition::Vantis)                             ? "STR49"
+             : InEdition(TEdition::Solwin)                             ? "STR30"
+                                                                       : "STR17";
+    case kRBHaupt: return "STR18";
+    case kRBSmall: return "STR19";
+    case kRBVhs: return "STR20";
+    case kRBMap: return InEdition(TEdition::Solwin) ? "STR27" : "STR21";
+    case kRBSatFi: return "STR22";
+    case kRBUpdate: return "STR23";
+    default: return nullptr;
+  }
+}
+
+// An arrow or the centre of the region star: large enough to hit.
+constexpr int kStarButtonSize = 26;
 
 const char* const kButtonNames[9] = {nullptr, "RBMain", "RBHaupt", "RBSmall", "RBVhs",
                                      "RBMap", "RBSatFi", "RBUpdate", "RBMultirequest"};
@@ -89,6 +115,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
     b->setArrowType(a.arrow);
     if (a.button == SpinCentre) b->setText(QStringLiteral("●"));
     b->setAutoRaise(true);
+    b->setFixedSize(kStarButtonSize, kStarButtonSize);
     spinner_[a.button] = b;
     starGrid->addWidget(b, a.row, a.column);
     connect(b, &QToolButton::clicked, this, [this, button = a.button] { OvcSpinnerClick(button); });
@@ -120,7 +147,13 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   south->setObjectName("N4Tage1");
   connect(north, &QAction::triggered, this, [this] { ChooseMapHalf(false); });
   connect(south, &QAction::triggered, this, [this] { ChooseMapHalf(true); });
-  buttons_[kRBMap]->installEventFilter(this);
+  // Solwin: releasing the mouse over the chosen chart button asks which half of the charts. The
+  // button is chosen by that same release, so the question comes with the first click.
+  connect(buttons_[kRBMap], &QRadioButton::clicked, this, [this] {
+    if (!InEdition(TEdition::Solwin) || !buttons_[kRBMap]->isChecked()) return;
+    const QRect onScreen(buttons_[kRBMap]->mapToGlobal(QPoint(0, 0)), buttons_[kRBMap]->size());
+    popSelectKarten_->popup(onScreen.contains(QCursor::pos()) ? QCursor::pos() : onScreen.bottomLeft());
+  });
 
   auto* top = new QHBoxLayout;
   top->addWidget(regionBox);
@@ -152,6 +185,12 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   gauge1_->hide();
   layout->addWidget(label3_);
   layout->addWidget(gauge1_);
+  // What the last fetch or unpacking put into the data directory.
+  lUnpacked_ = new QLabel(this);
+  lUnpacked_->setObjectName("LUnpacked");
+  lUnpacked_->setWordWrap(true);
+  lUnpacked_->hide();
+  layout->addWidget(lUnpacked_);
 
   auto* buttonRow = new QHBoxLayout;
   startBtn_ = new QPushButton(this);
@@ -192,30 +231,59 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   layout->addWidget(statusBar_);
 
   InstallTranslation(this, "TFmailer");
-  baseCaption_ = TranslationTable::ForWindow(kTable).Text("[Form.Caption]", Language::German);
   panels_[0]->setText(QStringLiteral("Region"));
   panels_[1]->setText(QStringLiteral("Device"));
   panels_[2]->setText(QStringLiteral("DFÜ"));
 
   // Which package buttons the edition offers.
   for (int tag = kRBMain; tag <= kRBMultirequest; ++tag) buttons_[tag]->setVisible(PackageButtonShown(App().Edition, tag));
-  if (InEdition(TEdition::Torven)) {
-    buttons_[kRBSmall]->setText(QStringLiteral("Letzte 24 Obse"));
-    spinner_[SpinLeft]->parentWidget()->setEnabled(false);
-  }
+  if (InEdition(TEdition::Torven)) spinner_[SpinLeft]->parentWidget()->setEnabled(false);
   if (InEdition(TEdition::Kamber)) star->setEnabled(false);
+  if (AreaEdition()) areaNumber_ = 0;
+  ApplyEditionTexts();
+  // The region labels answer a click as the arrow beside them does.
+  for (QLabel* l : {lbNord_, lbSued_, lbWest_, lbOst_}) {
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+  }
+  // Another language: the texts the code puts together follow the translated captions (the
+  // translation's own listener, added above, has run by then).
+  languageListener_ = AddLanguageListener([this] {
+    ApplyEditionTexts();
+    if (const char* key = MemoKey(packageKind_)) memo1_->setPlainText(Str(key));
+    ShowSelectionStatus();
+  });
+}
+
+TFmailer::~TFmailer() { RemoveLanguageListener(languageListener_); }
+
+void TFmailer::ApplyEditionTexts() {
+  if (InEdition(TEdition::Torven)) buttons_[kRBSmall]->setText(QStringLiteral("Letzte 24 Obse"));
+  // The chart half chosen in Solwin stays in the caption, which names the package.
+  if (!mapHalf_.isEmpty())
+    for (int tag : {kRBMap, kRBMultirequest}) {
+      const QString first = buttons_[tag]->text().section(' ', 0, 0, QString::SectionSkipEmpty);
+      buttons_[tag]->setText(first + ' ' + mapHalf_);
+    }
   if (AreaEdition()) {
-    areaNumber_ = 0;
     lbWest_->setToolTip(lbWest_->text());
     lbOst_->setToolTip(lbOst_->text());
   }
 }
 
 bool TFmailer::eventFilter(QObject* watched, QEvent* event) {
-  // Solwin: releasing the mouse over the chosen chart button asks which half of the charts.
-  if (watched == buttons_[kRBMap] && event->type() == QEvent::MouseButtonRelease && InEdition(TEdition::Solwin) &&
-      buttons_[kRBMap]->isChecked())
-    popSelectKarten_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const SpinnerButton button = watched == lbNord_  ? SpinUp
+                                 : watched == lbSued_ ? SpinDown
+                                 : watched == lbWest_ ? SpinLeft
+                                 : watched == lbOst_  ? SpinRight
+                                                      : SpinCentre;
+    if (button != SpinCentre && spinner_[button]->isEnabled()) {
+      OvcSpinnerClick(button);
+      return true;
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 
@@ -242,20 +310,19 @@ PackageSelection TFmailer::Selection() const {
 
 void TFmailer::SelectButton(int tag) {
   if (QRadioButton* b = PackageButton(tag)) b->setChecked(true);
+  // The description is the chosen package's, however it came to be chosen.
+  if (const char* key = MemoKey(tag)) memo1_->setPlainText(Str(key));
 }
 
 void TFmailer::FormActivate() {
   requestList_.clear();
   if (App().RegionLetter.isEmpty()) App().RegionLetter = QStringLiteral("n");
   Config().EastWest = Config().EastWest.toLower();
-  if (InEdition(TEdition::Delmar) || InEdition(TEdition::Kamber)) memo1_->setPlainText(Str("STR45"));
   if (AreaEdition()) {
     spinner_[SpinCentre]->parentWidget()->setToolTip(QString());
-    memo1_->setPlainText(Str("STR49"));
     areaNumber_ = Config().AreaNumber;
     packageKind_ = kRBMain;
   } else {
-    if (!InEdition(TEdition::Delmar) && !InEdition(TEdition::Kamber)) memo1_->setPlainText(Str("STR17"));
     PackageSelection s = Selection();
     s.kind = Config().AreaNumber;  // "Paket" holds the kind in these editions
     OpenPackageSelection(App().Edition, s);
@@ -267,8 +334,12 @@ void TFmailer::FormActivate() {
   if (AreaEdition() && !Config().Paketname.isEmpty()) chosenAreaName_ = Config().Paketname;
   BuildPackageName();
   ShowSelectionStatus();
+  // The first hint waits until the dialog stands on the screen with its controls: asked while
+  // the window was still being shown, the window came up empty behind it.
   if (AreaEdition() && Config().Paketname.isEmpty())
-    ShowTranslatedMessage(Str("STR42"), platform::MsgType::Information, platform::mbOK);
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) ShowTranslatedMessage(Str("STR42"), platform::MsgType::Information, platform::mbOK);
+    });
 }
 
 void TFmailer::BuildPackageName() {
@@ -294,7 +365,9 @@ void TFmailer::ShowSelectionStatus() {
   else if (s.EastWest == QLatin1String("e")) region += "/" + Str("STR48");
   else region += "/" + Str("STR47");
   panels_[0]->setText(region);
-  setWindowTitle(baseCaption_ + " " + (packageKind_ > 0 ? region : Str("STR39")));
+  // The designed caption in the language in use, then what is chosen.
+  const QString base = TranslationTable::ForWindow(kTable).Text("[Form.Caption]", ActiveLanguage());
+  setWindowTitle(base + " " + (packageKind_ > 0 ? region : Str("STR39")));
   // A panel is never narrower than its designed width, nor than its text.
   for (int i = 0; i < 3; ++i) panels_[i]->setMinimumWidth(std::max(kPanelWidths[i], panels_[i]->sizeHint().width()));
 }
@@ -336,23 +409,7 @@ void TFmailer::MarkPartLabels(const QString& letter) {
 void TFmailer::RBClick(int tag) {
   packageKind_ = tag;
   if (!AreaEdition()) Config().AreaNumber = tag;  // kept as "Paket"
-  QString key;
-  switch (tag) {
-    case kRBMain:
-      key = InEdition(TEdition::Delmar) || InEdition(TEdition::Kamber) ? "STR45"
-            : InEdition(TEdition::Vantis)                             ? "STR49"
-            : InEdition(TEdition::Solwin)                             ? "STR30"
-                                                                      : "STR17";
-      break;
-    case kRBHaupt: key = "STR18"; break;
-    case kRBSmall: key = "STR19"; break;
-    case kRBVhs: key = "STR20"; break;
-    case kRBMap: key = InEdition(TEdition::Solwin) ? "STR27" : "STR21"; break;
-    case kRBSatFi: key = "STR22"; break;
-    case kRBUpdate: key = "STR23"; break;
-    default: break;
-  }
-  if (!key.isEmpty()) memo1_->setPlainText(Str(key));
+  if (const char* key = MemoKey(tag)) memo1_->setPlainText(Str(key));
   PackageSelection s = Selection();
   ClickPackageButton(App().Edition, s, tag);
   if (s.partLetter != Config().EastWest) {
@@ -364,10 +421,8 @@ void TFmailer::RBClick(int tag) {
 }
 
 void TFmailer::ChooseMapHalf(bool south) {
-  for (int tag : {kRBMap, kRBMultirequest}) {
-    const QString first = buttons_[tag]->text().section(' ', 0, 0, QString::SectionSkipEmpty);
-    buttons_[tag]->setText(first + (south ? QStringLiteral(" Süd") : QStringLiteral(" Nord")));
-  }
+  mapHalf_ = south ? QStringLiteral("Süd") : QStringLiteral("Nord");
+  ApplyEditionTexts();
   BuildPackageName();
 }
 
@@ -481,6 +536,7 @@ void TFmailer::StartBtnClick() {
   const QString previous = platform::FindFileNoCase(App().DataDir, packageFileName_);
   if (!previous.isEmpty()) MoveFileOver(previous, App().BackupDir + QFileInfo(previous).fileName());
 
+  lUnpacked_->hide();
   auto finish = [this] {
     QApplication::restoreOverrideCursor();
     checkBox1_->setChecked(false);
@@ -496,7 +552,7 @@ void TFmailer::StartBtnClick() {
     return;
   }
   if (checkBox1_->isChecked()) {
-    UnpackRequest(requestList_, unpackHooks);
+    ShowUnpacked(UnpackRequest(requestList_, unpackHooks));
     finish();
     return;
   }
@@ -516,26 +572,65 @@ void TFmailer::StartBtnClick() {
     transfer.exec();
     result = transfer.TransferResult();
   }
-  if (result == 1) UnpackRequest(requestList_, unpackHooks);
+  if (result == 1) ShowUnpacked(UnpackRequest(requestList_, unpackHooks));
   if (s.Devicenr == 1 && !s.CloseConnection)
     ShowTranslatedMessage(Str("STR50"), platform::MsgType::Information, platform::mbOK);
   finish();
 }
 
+void TFmailer::ShowUnpacked(const UnpackOutcome& outcome) {
+  if (!outcome.ok) return;
+  // The package and the files it brought, as many as the line holds; all of them in the hint.
+  QString text = Str("STR67").arg(packageFileName_.toLower()).arg(outcome.files.size());
+  if (!outcome.files.isEmpty()) {
+    const QFontMetrics fm(lUnpacked_->font());
+    const int room = std::max(200, width() - 40) * 2;  // two lines
+    QString names;
+    for (const QString& f : outcome.files) {
+      const QString next = names.isEmpty() ? f : names + ", " + f;
+      if (fm.horizontalAdvance(text + ": " + next) > room) {
+        names += QStringLiteral(", …");
+        break;
+      }
+      names = next;
+    }
+    text += ": " + names;
+  }
+  lUnpacked_->setText(text);
+  lUnpacked_->setToolTip(outcome.files.join('\n'));
+  lUnpacked_->show();
+}
+
 void TFmailer::InfotBtnClick() {
   QFile f(InfoFileName());
   QString text;
-  if (f.open(QIODevice::ReadOnly)) text = QString::fromLatin1(f.readAll());
+  if (f.open(QIODevice::ReadOnly)) text = Cp1252ToString(f.readAll());
   else text = Str("STR26");
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   QDialog infos(this);
   infos.setObjectName("infos");
   infos.setWindowTitle(TranslationTable::ForWindow(kTable).Text("[infos.Caption]", ActiveLanguage()));
-  infos.resize(400, 250);
+  // The operator's lines keep their own breaks, in a font of even width; the box is as wide as
+  // the longest line (within the screen), never smaller than its designed 400 x 250.
   auto* memo = new QPlainTextEdit(&infos);
+  memo->setObjectName("InfoMemo");
   memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   memo->setPlainText(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &infos);
+  buttons->button(QDialogButtonBox::Ok)->setText(MessageWord("&OK&"));
+  connect(buttons, &QDialogButtonBox::accepted, &infos, &QDialog::accept);
   auto* l = new QVBoxLayout(&infos);
   l->addWidget(memo);
+  l->addWidget(buttons);
+  const QFontMetrics fm(memo->font());
+  int longest = 0;
+  const QStringList lines = text.split('\n');
+  for (const QString& line : lines) longest = std::max(longest, fm.horizontalAdvance(line));
+  QSize size(longest + 60, int(lines.size()) * fm.lineSpacing() + 110);
+  if (QScreen* sc = this->screen()) size = size.boundedTo(sc->availableGeometry().size() * 0.9);
+  infos.resize(size.expandedTo(QSize(400, 250)));
   infos.exec();
 }
 

@@ -46,6 +46,7 @@ class TFmailer : public QDialog {
   enum SpinnerButton { SpinUp, SpinDown, SpinLeft, SpinRight, SpinCentre };
 
   explicit TFmailer(QWidget* parent = nullptr);
+  ~TFmailer() override;
 
   // The handlers, callable by tests as by the controls.
   void FormActivate();
@@ -74,6 +75,10 @@ class TFmailer : public QDialog {
   QString MemoText() const;
   QLabel* RegionLabel(bool south) const { return south ? lbSued_ : lbNord_; }
   QLabel* PartLabel(bool east) const { return east ? lbOst_ : lbWest_; }
+  QToolButton* StarButton(SpinnerButton button) const { return spinner_[button]; }
+  QMenu* ChartHalfMenu() const { return popSelectKarten_; }
+  // What the last fetch or unpacking put into place (hidden until then).
+  QLabel* UnpackedLabel() const { return lUnpacked_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -81,17 +86,20 @@ class TFmailer : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ApplyEditionTexts();
+  void ShowUnpacked(const UnpackOutcome& outcome);
   void DeleteAgedImages(const QString& baseName);
   void SelectButton(int tag);
   ProgressDisplay Progress();
   PackageSelection Selection() const;
 
-  QString baseCaption_;
   QString packageFileName_;
   QStringList requestList_;
   int packageKind_ = 0;
   int areaNumber_ = 0;
   QString chosenAreaName_;
+  QString mapHalf_;  // Solwin: "Nord" or "Süd" once a chart half was chosen
+  int languageListener_ = -1;
 
   QButtonGroup* kinds_ = nullptr;
   QRadioButton* buttons_[9] = {};
@@ -105,6 +113,7 @@ class TFmailer : public QDialog {
   QPushButton* startBtn_ = nullptr;
   QProgressBar* gauge1_ = nullptr;
   QLabel* label3_ = nullptr;
+  QLabel* lUnpacked_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   QLabel* panels_[3] = {};
   QMenu* popSelectKarten_ = nullptr;

@@ -4,7 +4,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -222,6 +228,216 @@ TEST_F(DownloadDialogTest, StartFetchesThroughTheTransferDialogAndUnpacks) {
   EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
   EXPECT_TRUE(dialog->StartButton()->isEnabled());
   EXPECT_TRUE(dialog->isVisible());
+  // The dialog says what came.
+  EXPECT_TRUE(dialog->UnpackedLabel()->isVisible());
+  EXPECT_EQ(dialog->UnpackedLabel()->text(), "sfvhsnw.zip: 1 Dateien entpackt: fetched.txt");
+}
+
+TEST_F(DownloadDialogTest, UnpackedFilesAreNamedAndGoWithTheNextStart) {
+  Start("osmara");
+  std::vector<ZipMember> members;
+  QStringList names;
+  for (int i = 0; i < 40; ++i) {
+    names << QString("26121612.v%1").arg(i, 2, 10, QChar('0'));
+    members.push_back({names.back(), "x"});
+  }
+  WriteTestZip(DataFile("sfmainn.zip"), members);
+  dialog->UnpackCheck()->setChecked(true);
+  dialog->StartButton()->click();
+  QLabel* label = dialog->UnpackedLabel();
+  ASSERT_TRUE(label->isVisible());
+  // Many files: the first ones on the label, then "…"; all of them in its hint.
+  EXPECT_TRUE(label->text().startsWith("sfmainn.zip: 40 Dateien entpackt: 26121612.v00, 26121612.v01")) << label->text().toStdString();
+  EXPECT_TRUE(label->text().endsWith(", …")) << label->text().toStdString();
+  EXPECT_EQ(label->toolTip(), names.join('\n'));
+  // A transfer that brings nothing leaves no such line.
+  transferResult = 2;
+  dialog->StartButton()->click();
+  EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(DownloadDialogTest, OperatorInfoKeepsItsLinesAndHasAnOkButton) {
+  Start("osmara");
+  const QByteArray line = "Sie sind mit dem Demo-Dienst verbunden. Alle Daten dieses Dienstes sind synthetisch";
+  QFile f(InfoFileName());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(line + "\r\nerzeugt: ein Sturmtief zieht \xfc" "ber Nordsee und Ostsee.\r\n");
+  f.close();
+  QString text, okText;
+  int longest = 0, viewport = 0;
+  bool wraps = true;
+  QTimer::singleShot(0, dialog.get(), [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    auto* memo = box->findChild<QPlainTextEdit*>();
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(memo && buttons);
+    text = memo->toPlainText();
+    wraps = memo->lineWrapMode() != QPlainTextEdit::NoWrap;
+    longest = memo->fontMetrics().horizontalAdvance(QString::fromLatin1(line));
+    viewport = memo->viewport()->width();
+    okText = buttons->button(QDialogButtonBox::Ok)->text();
+    buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  dialog->InfotBtnClick();
+  // The operator's own line breaks, the umlaut of the Windows code page, nothing wrapped, the
+  // longest line in view, and a way out.
+  EXPECT_EQ(text, QString::fromUtf8("%1\nerzeugt: ein Sturmtief zieht über Nordsee und Ostsee.\n").arg(QString::fromLatin1(line)));
+  EXPECT_FALSE(wraps);
+  EXPECT_GE(viewport, longest);
+  EXPECT_EQ(okText, "OK");
+}
+
+TEST_F(DownloadDialogTest, TheDescriptionFollowsTheChosenPackage) {
+  // The package kind kept from last time ("Paket") is the one described when the dialog opens.
+  const struct {
+    const char* exe;
+    int kind;
+    const char* memo;
+  } cases[] = {
+      {"osmara", kRBVhs, "Vorhersagen: Berichte und Stationsvorhersagen"},
+      {"osmara", kRBMain, "Alle Daten: Berichte, Meldungen, Beobachtungen, Vorhersagen, Satellitenbild"},
+      {"delmar", kRBMap, "Analyse und Vorhersagekarten"},
+      {"kamber", kRBVhs, "Vorhersagen: Berichte und Stationsvorhersagen"},
+      {"kamber", kRBMain, "Stationsvorhersagen und Karten"},
+      {"torven", kRBSmall, "Letzte Meldungen, Wetterlage und Berichte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    dialog.reset();
+    TempDir fresh;
+    ASSERT_TRUE(RunStartSteps(fresh.file(c.exe), {}));
+    Config().AreaNumber = c.kind;
+    dialog = std::make_unique<TFmailer>();
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->PackageButton(c.kind)->isChecked());
+    EXPECT_EQ(dialog->MemoText(), QString::fromUtf8(c.memo));
+  }
+}
+
+TEST_F(DownloadDialogTest, SolwinChartsAskForTheirHalfOnTheFirstClick) {
+  Start("osmarsolwin");
+  QCoreApplication::processEvents();
+  rec.messages.clear();
+  QRadioButton* charts = dialog->PackageButton(kRBMap);
+  ASSERT_TRUE(charts->isVisible());
+  QTest::mouseClick(charts, Qt::LeftButton, {}, QPoint(8, charts->height() / 2));
+  EXPECT_TRUE(charts->isChecked());
+  EXPECT_TRUE(dialog->ChartHalfMenu()->isVisible());
+  EXPECT_EQ(dialog->MemoText(), "Analyse");
+  dialog->ChartHalfMenu()->findChild<QAction*>("N4Tage1")->trigger();
+  dialog->ChartHalfMenu()->hide();
+  EXPECT_EQ(charts->text(), QString::fromUtf8("Karten Süd"));
+  EXPECT_EQ(dialog->PackageFileName(), "SFAMap.zip");
+  // An area chosen afterwards selects the total package, and the description says so.
+  DownloadHooks().chooseArea = [](const QString&, const QString&, int) {
+    Config().Paketname = "IJsselmeer";
+    return 25;
+  };
+  dialog->PartLabel(false)->setEnabled(true);
+  QTest::mouseClick(dialog->PartLabel(false), Qt::LeftButton);  // "Westteil" opens the chooser
+  EXPECT_EQ(dialog->AreaNumber(), 25);
+  EXPECT_TRUE(dialog->PackageButton(kRBMain)->isChecked());
+  EXPECT_EQ(dialog->MemoText(), "Stationsvorhersagen, 24 Std Vhs Karte, Berichte und Meldungen");
+  EXPECT_EQ(dialog->PackageFileName(), "sfreg25.zip");
+}
+
+TEST_F(DownloadDialogTest, RegionLabelsAndArrowsAreThereToBeClicked) {
+  const struct {
+    const char* exe;
+    bool starUsable;
+  } cases[] = {{"osmara", true}, {"delmar", true}, {"kamber", false}, {"torven", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    dialog.reset();
+    Start(c.exe);
+    for (auto b : {TFmailer::SpinUp, TFmailer::SpinDown, TFmailer::SpinLeft, TFmailer::SpinRight, TFmailer::SpinCentre}) {
+      EXPECT_GE(dialog->StarButton(b)->width(), 20);
+      EXPECT_GE(dialog->StarButton(b)->height(), 20);
+    }
+    Config().EastWest.clear();
+    App().RegionLetter = "n";
+    rec.answers = {platform::mbOK};
+    QTest::mouseClick(dialog->PartLabel(true), Qt::LeftButton);  // "Ostteil"
+    QTest::mouseClick(dialog->RegionLabel(true), Qt::LeftButton);  // "Südeuropa"
+    EXPECT_EQ(dialog->PartLetter(), c.starUsable ? "e" : "");
+    EXPECT_EQ(App().RegionLetter, c.starUsable ? "s" : "n");
+  }
+}
+
+// Records, for each message, whether the download dialog stood on the screen at that moment.
+struct ScreenCheckingDialogs : platform::RecordingDialogs {
+  QWidget* watched = nullptr;
+  QStringList states;
+  platform::MsgButton Message(const platform::MessageRequest& request) override {
+    QWindow* w = watched ? watched->windowHandle() : nullptr;
+    states << QString("%1 %2").arg(w && w->isVisible() ? "shown" : "not shown").arg(
+                  watched && watched->width() >= watched->minimumSizeHint().width() &&
+                          watched->findChild<QPushButton*>("KonfBtn")->isVisible()
+                      ? "laid out"
+                      : "empty");
+    return RecordingDialogs::Message(request);
+  }
+};
+
+TEST(DownloadDialogFirstUse, TheFirstHintComesOverTheFinishedDialog) {
+  for (const char* exe : {"osmarsolwin", "vantis2002"}) {
+    SCOPED_TRACE(exe);
+    TempDir dir;
+    ScopedEnv windows("OSMARA_WINDOWS_DIR", dir.file("win").toUtf8());
+    ASSERT_TRUE(RunStartSteps(dir.file(exe), {}));
+    SetActiveLanguage(Language::German);
+    ASSERT_TRUE(Config().Paketname.isEmpty());
+    ScreenCheckingDialogs rec;
+    platform::ScopedDialogs scope(&rec);
+    TFmailer dialog;
+    rec.watched = &dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(rec.messages[0].text.startsWith("Zuerst Nord oder Süd"));
+    EXPECT_EQ(rec.states, QStringList{"shown laid out"});
+  }
+}
+
+TEST_F(DownloadDialogTest, AnotherLanguageReachesEveryText) {
+  // Vantis starts in English; Kamber and Solwin switch while the dialog is open.
+  Start("vantis2002");
+  Config().Paketname = "Skagerak";
+  SetActiveLanguage(Language::English);
+  dialog.reset();
+  dialog = std::make_unique<TFmailer>();
+  dialog->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->windowTitle(), "Marvek data access Skagerak");
+  EXPECT_EQ(dialog->MemoText(), "Point forecasts, maps and reports");
+
+  dialog.reset();
+  Start("kamber");
+  SetActiveLanguage(Language::English);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->windowTitle(), "Marvek data access Northern Europe/East & West");
+  EXPECT_EQ(dialog->MemoText(), "Point forecasts and maps");
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->isVisible()) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    }
+
+  dialog.reset();
+  Start("osmarsolwin");
+  Config().Paketname = "IJsselmeer";
+  dialog->PackageButton(kRBMap)->click();
+  dialog->ChooseMapHalf(true);
+  dialog->ChartHalfMenu()->hide();
+  ASSERT_EQ(dialog->PackageFileName(), "SFAMap.zip");
+  SetActiveLanguage(Language::English);
+  EXPECT_EQ(dialog->PackageButton(kRBMap)->text(), QString::fromUtf8("Charts Süd"));
+  EXPECT_EQ(dialog->MemoText(), "Analysis");
+  dialog->BuildPackageName();
+  EXPECT_EQ(dialog->PackageFileName(), "SFAMap.zip");
+  EXPECT_TRUE(dialog->windowTitle().startsWith("Marvek data access ")) << dialog->windowTitle().toStdString();
+  SetActiveLanguage(Language::German);
 }
 
 }  // namespace
