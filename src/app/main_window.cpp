@@ -39,6 +39,10 @@
 namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kRed(0xFF, 0x00, 0x00);
+
+QString TorvenMediumRangeHint() {
+  return QString::fromUtf8("Hinweise des Seemeteorologen zur Wetterentwicklung & Wasserstandsvorhersagen");
+}
 }  // namespace
 
 void TMenuLabel::enterEvent(QEnterEvent* e) {
@@ -145,8 +149,7 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   if (edition == TEdition::Torven) {
     menuLabels_[11]->setEnabled(false);
     menuLabels_[12]->setText(QString::fromUtf8("Entwicklung/Wasserstand"));
-    menuLabels_[12]->setToolTip(QString::fromUtf8(
-        "Hinweise des Seemeteorologen zur Wetterentwicklung & Wasserstandsvorhersagen"));
+    menuLabels_[12]->setToolTip(TorvenMediumRangeHint());
   }
   // 3. Window size: the screen, at most 1024 x 768.
   QSize size(1024, 768);
@@ -199,6 +202,8 @@ void TMainform::ApplyEditionCaptions() {
   else if (e == TEdition::Delmar || e == TEdition::Parvol) menuLabels_[5]->setText(str("STR16"));
   else if (e == TEdition::Kamber) menuLabels_[5]->setText(str("STR22"));
   if (e != TEdition::Osmara) menuLabels_[12]->setText(str("STR18"));
+  // Torven's hint stays its own: only the caption gives way to "Mittelfrist".
+  if (e == TEdition::Torven) menuLabels_[12]->setToolTip(TorvenMediumRangeHint());
   if (e == TEdition::Delmar) {
     menuLabels_[6]->setText(str("STR23"));
     menuLabels_[12]->setEnabled(false);

@@ -103,3 +103,41 @@ TEST(MainMenu, RoutePlanningIsOfferedUnlessStartedWithParameters) {
     EXPECT_EQ(main.MenuLabel(12)->isEnabled(), !withParameters) << withParameters;
   }
 }
+
+TEST(MainMenu, EachEditionsEntries) {
+  // German interface, as each edition starts.
+  const char* const generic = "Mittelfristvorhersage  (Text)";
+  const char* const torvenHint = "Hinweise des Seemeteorologen zur Wetterentwicklung & Wasserstandsvorhersagen";
+  const struct {
+    const char* exe;
+    const char* label6;
+    const char* label7;
+    const char* label13;
+    const char* hint13;
+    bool routePlanning;
+    bool mediumRangeShown;
+  } cases[] = {
+      {"osmara", "Bodenanalyse/Satellitenbild", "Berichte/Meldungen", "Mittelfrist/Küste", generic, true, true},
+      {"torven", "Bodenkarte", "Berichte/Meldungen", "Mittelfrist", torvenHint, false, true},
+      {"vantis2002", "Bodenkarte", "Berichte/Meldungen", "Mittelfrist", generic, true, true},
+      {"osmarsolwin", "Bodenkarte", "Berichte/Meldungen", "Mittelfrist", generic, true, true},
+      {"kamber", "Bodenanalyse/Eis-Hurrikankarte", "Berichte/Meldungen", "Mittelfrist", generic, true, true},
+      {"parvol", "Bodenanalyse/Eiskarte", "Berichte/Meldungen", "Mittelfrist", generic, true, true},
+      {"delmar", "Bodenanalyse/Eiskarte", "Berichte", "Mittelfrist", generic, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    TempDir dir;
+    ASSERT_TRUE(RunStartSteps(dir.file(c.exe), {}));
+    Config().Language = "49";
+    TMainform main;
+    main.show();
+    EXPECT_EQ(main.MenuLabel(6)->text(), QString::fromUtf8(c.label6));
+    EXPECT_EQ(main.MenuLabel(7)->text(), QString::fromUtf8(c.label7));
+    EXPECT_EQ(main.MenuLabel(13)->text(), QString::fromUtf8(c.label13));
+    EXPECT_EQ(main.MenuLabel(13)->toolTip(), QString::fromUtf8(c.hint13));
+    main.ShowGroup(MenuGroup::Vhs);
+    EXPECT_EQ(main.MenuLabel(12)->isEnabled(), c.routePlanning);
+    EXPECT_EQ(main.MenuLabel(13)->isVisibleTo(&main), c.mediumRangeShown);
+  }
+}
