@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "base/edition.h"
 #include "base/translation.h"
 
 // The contents page, shown for an empty or unknown topic.
@@ -27,7 +28,18 @@ QString HelpTopicForName(const QString& name);
 // "de" or "en": the folder of the pages in that language.
 QString HelpLanguageFolder(Language language);
 // The language the pages are shown in: the setting "Language" ("49" German, else English).
+// Torven has its one German help for either language.
 Language HelpLanguage();
+
+// A page as the help window shows it in `edition`: the program is called by the edition's name
+// ("%EDITION%" in the page), and passages written for some editions only are kept or dropped:
+//   <!--only Torven Delmar--> ... <!--end-->   kept in the editions named,
+//   <!--not Torven--> ... <!--end-->           kept in all others;
+// a passage may hold further passages.
+// Empty when the page does not exist.
+QString HelpPageHtml(const QString& page, Language language, TEdition edition);
+// The same for a page's own address ("qrc:/help/de/karte.html"); empty for other addresses.
+QString HelpPageHtml(const QUrl& url, TEdition edition);
 
 // The address of a topic's page ("qrc:/help/en/karte.html#zoom"); an empty topic or one whose
 // page does not exist gives the contents page.

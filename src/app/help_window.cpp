@@ -9,10 +9,24 @@
 #include <QVBoxLayout>
 
 #include "app/help_pages.h"
+#include "base/app_state.h"
 #include "base/translation_ui.h"
 
 namespace {
 QString HelpString(const char* key) { return GetUserString("THelpWindow", key); }
+
+// The browser reads the pages as this edition shows them.
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (type == QTextDocument::HtmlResource) {
+      const QString html = HelpPageHtml(name, App().Edition);
+      if (!html.isEmpty()) return html;
+    }
+    return QTextBrowser::loadResource(type, name);
+  }
+};
 
 QString StyleSheet() {
   QFile f(QStringLiteral(":/help/help.css"));
@@ -44,7 +58,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   bar->addStretch();
   layout->addLayout(bar);
 
-  Browser = new QTextBrowser(this);
+  Browser = new HelpBrowser(this);
   Browser->setObjectName("Browser");
   // Pages link only to each other; anything else is the desktop's business.
   Browser->setOpenExternalLinks(true);

@@ -41,3 +41,44 @@ TEST(HelpPages, LanguageFollowsTheLanguageSetting) {
     EXPECT_EQ(HelpLanguage(), c.language) << '"' << c.setting << '"';
   }
 }
+
+TEST(HelpPages, EachEditionReadsItsOwnPassagesUnderItsOwnName) {
+  const struct {
+    const char* page;
+    Language language;
+    TEdition edition;
+    const char* has;
+    const char* hasNot;
+  } cases[] = {
+      {"inhalt", Language::German, TEdition::Torven, "<title>Torven-Hilfe: Inhalt</title>", "%EDITION%"},
+      {"inhalt", Language::English, TEdition::Vantis, "<title>Vantis help: Contents</title>", "Osmara help"},
+      // Delmar's reports entry and no medium range; Osmara the other way round.
+      {"hauptmenue", Language::German, TEdition::Delmar, "<td>Berichte</td>", "Mittelfrist/Küste"},
+      {"hauptmenue", Language::German, TEdition::Osmara, "<td>Mittelfrist/Küste</td>", "<td>Berichte</td>"},
+      {"hauptmenue", Language::English, TEdition::Kamber, "Surface analysis/ ice or hurrican chart", "Surface Analysis / Satellite Image"},
+      {"hauptmenue", Language::German, TEdition::Torven, "gibt es in Torven nicht", "grau, wenn das Programm mit Parametern"},
+      {"download", Language::German, TEdition::Solwin, "Karten Süd", "Satellitenfilm"},
+      {"download", Language::English, TEdition::Torven, "one fixed data region", "The star with four arrows"},
+  };
+  for (const auto& c : cases) {
+    const QString html = HelpPageHtml(QString::fromLatin1(c.page), c.language, c.edition);
+    SCOPED_TRACE(std::string(c.page) + " " + InfoOf(c.edition).name);
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.has)));
+    EXPECT_FALSE(html.contains(QString::fromUtf8(c.hasNot)));
+    // Nothing of the marks is left for the browser.
+    EXPECT_FALSE(html.contains("<!--only") || html.contains("<!--not") || html.contains("<!--end"));
+  }
+  EXPECT_TRUE(HelpPageHtml("wetterfax", Language::German, TEdition::Osmara).isEmpty());
+  EXPECT_EQ(HelpPageHtml(QUrl("qrc:/help/en/inhalt.html"), TEdition::Parvol),
+            HelpPageHtml("inhalt", Language::English, TEdition::Parvol));
+  EXPECT_TRUE(HelpPageHtml(QUrl("qrc:/pics/inhalt.html"), TEdition::Parvol).isEmpty());
+}
+
+TEST(HelpPages, TorvenHelpIsGermanInEitherLanguage) {
+  TempDir dir;
+  ASSERT_TRUE(RunStartSteps(dir.file("torven"), {}));
+  for (const char* setting : {"44", "49", "1"}) {
+    Config().Language = QString::fromLatin1(setting);
+    EXPECT_EQ(HelpLanguage(), Language::German) << setting;
+  }
+}

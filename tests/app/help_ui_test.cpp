@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
@@ -31,11 +32,10 @@ struct Page {
   QStringList links;
 };
 
-Page ReadPage(const QString& language, const QString& topic) {
+Page ReadPage(const QString& language, const QString& topic, TEdition edition = TEdition::Osmara) {
   Page page;
-  QFile f(":/help/" + language + '/' + topic + ".html");
-  if (!f.open(QIODevice::ReadOnly)) return page;
-  page.raw = f.readAll();
+  page.raw = HelpPageHtml(topic, language == "de" ? Language::German : Language::English, edition).toUtf8();
+  if (page.raw.isEmpty()) return page;
   QTextDocument doc;
   doc.setHtml(QString::fromUtf8(page.raw));
   page.title = doc.metaInformation(QTextDocument::DocumentTitle);
@@ -101,62 +101,163 @@ class HelpUiTest : public ::testing::Test {
 }  // namespace
 
 TEST(HelpPages, EveryPageInBothLanguagesAndEveryLinkResolves) {
-  const QStringList topics = HelpTopics();
-  QStringList files;
-  for (const QString& topic : topics) files << topic + ".html";
-  files.sort();
-  QHash<QString, Page> pages;  // "de/karte"
-  for (const QString language : {"de", "en"}) {
-    // Exactly the pages of the list: none missing, none that nothing shows.
-    EXPECT_EQ(QDir(":/help/" + language).entryList(QDir::Files, QDir::Name), files) << language;
-    for (const QString& topic : topics) {
-      SCOPED_TRACE((language + '/' + topic).toStdString());
-      Page page = ReadPage(language, topic);
-      ASSERT_FALSE(page.raw.isEmpty());
-      EXPECT_TRUE(page.raw.contains("<html lang=\"" + language.toLatin1() + "\">"));
-      EXPECT_FALSE(page.title.isEmpty());
-      pages.insert(language + '/' + topic, page);
+  // Each edition's pages, as the help window shows them.
+  int editionCount = 0;
+  const EditionInfo* editions = EditionTable(&editionCount);
+  for (int e = 0; e < editionCount; ++e) {
+    const TEdition edition = editions[e].edition;
+    SCOPED_TRACE(editions[e].name);
+    const QStringList topics = HelpTopics();
+    QStringList files;
+    for (const QString& topic : topics) files << topic + ".html";
+    files.sort();
+    QHash<QString, Page> pages;  // "de/karte"
+    for (const QString language : {"de", "en"}) {
+      // Exactly the pages of the list: none missing, none that nothing shows.
+      EXPECT_EQ(QDir(":/help/" + language).entryList(QDir::Files, QDir::Name), files) << language;
+      for (const QString& topic : topics) {
+        SCOPED_TRACE((language + '/' + topic).toStdString());
+        Page page = ReadPage(language, topic, edition);
+        ASSERT_FALSE(page.raw.isEmpty());
+        EXPECT_TRUE(page.raw.contains("<html lang=\"" + language.toLatin1() + "\">"));
+        EXPECT_FALSE(page.title.isEmpty());
+        pages.insert(language + '/' + topic, page);
+      }
     }
-  }
-  for (const QString language : {"de", "en"})
-    for (const QString& topic : topics) {
-      const Page& page = pages[language + '/' + topic];
-      const QUrl base("qrc:/help/" + language + '/' + topic + ".html");
-      for (const QString& link : page.links) {
-        SCOPED_TRACE((language + '/' + topic + " -> " + link).toStdString());
-        const QUrl url = base.resolved(QUrl(link));
-        // Pages link to pages of their own language only.
-        ASSERT_EQ(url.scheme(), "qrc");
-        ASSERT_EQ(QFileInfo(url.path()).path(), "/help/" + language);
-        const QString target = language + '/' + QFileInfo(url.path()).completeBaseName();
-        ASSERT_TRUE(pages.contains(target));
-        if (url.hasFragment()) {
-          EXPECT_TRUE(pages[target].anchors.contains(url.fragment()));
+    for (const QString language : {"de", "en"})
+      for (const QString& topic : topics) {
+        const Page& page = pages[language + '/' + topic];
+        const QUrl base("qrc:/help/" + language + '/' + topic + ".html");
+        for (const QString& link : page.links) {
+          SCOPED_TRACE((language + '/' + topic + " -> " + link).toStdString());
+          const QUrl url = base.resolved(QUrl(link));
+          // Pages link to pages of their own language only.
+          ASSERT_EQ(url.scheme(), "qrc");
+          ASSERT_EQ(QFileInfo(url.path()).path(), "/help/" + language);
+          const QString target = language + '/' + QFileInfo(url.path()).completeBaseName();
+          ASSERT_TRUE(pages.contains(target));
+          if (url.hasFragment()) {
+            EXPECT_TRUE(pages[target].anchors.contains(url.fragment()));
+          }
+        }
+        // The same places in both languages, so that a topic with an anchor works in either.
+        if (language == "de") {
+          EXPECT_EQ(page.anchors, pages["en/" + topic].anchors) << topic.toStdString();
         }
       }
-      // The same places in both languages, so that a topic with an anchor works in either.
-      if (language == "de") {
-        EXPECT_EQ(page.anchors, pages["en/" + topic].anchors) << topic.toStdString();
-      }
-    }
-  // Every page can be reached from the contents.
-  for (const QString language : {"de", "en"}) {
-    QSet<QString> linked;
-    for (const QString& link : pages[language + "/inhalt"].links) linked << link.section('#', 0, 0);
-    for (const QString& topic : topics)
-      if (topic != kHelpContents) {
-        EXPECT_TRUE(linked.contains(topic + ".html")) << (language + '/' + topic).toStdString();
-      }
-  }
-  // Every page that F1 or a help button can ask for is there, with its anchor.
-  for (const auto& [name, topic] : HelpTopicsByName()) {
-    const QString page = topic.section('#', 0, 0), anchor = topic.section('#', 1);
+    // Every page can be reached from the contents.
     for (const QString language : {"de", "en"}) {
-      ASSERT_TRUE(pages.contains(language + '/' + page)) << name.toStdString();
-      if (!anchor.isEmpty()) {
-        EXPECT_TRUE(pages[language + '/' + page].anchors.contains(anchor)) << topic.toStdString();
+      QSet<QString> linked;
+      for (const QString& link : pages[language + "/inhalt"].links) linked << link.section('#', 0, 0);
+      for (const QString& topic : topics)
+        if (topic != kHelpContents) {
+          EXPECT_TRUE(linked.contains(topic + ".html")) << (language + '/' + topic).toStdString();
+        }
+    }
+    // Every page that F1 or a help button can ask for is there, with its anchor.
+    for (const auto& [name, topic] : HelpTopicsByName()) {
+      const QString page = topic.section('#', 0, 0), anchor = topic.section('#', 1);
+      for (const QString language : {"de", "en"}) {
+        ASSERT_TRUE(pages.contains(language + '/' + page)) << name.toStdString();
+        if (!anchor.isEmpty()) {
+          EXPECT_TRUE(pages[language + '/' + page].anchors.contains(anchor)) << topic.toStdString();
+        }
       }
     }
+  }
+}
+
+namespace {
+// The text of an HTML fragment as read: tags gone, blanks and line breaks as single blanks.
+QString PlainText(QString html) {
+  static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+  QTextDocument doc;
+  doc.setHtml(html.remove(tags));
+  return doc.toPlainText().simplified();
+}
+}  // namespace
+
+TEST(HelpPages, EveryMenuEntryTheProgramOffersHasItsPageAndNoPageCallsItMissing) {
+  static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression link(QStringLiteral("href=\"([a-z]+)\\.html"));
+  static const QRegularExpression notYet(QStringLiteral("<p class=\"notyet\">(.*?)</p>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  int editionCount = 0;
+  const EditionInfo* editions = EditionTable(&editionCount);
+  for (int e = 0; e < editionCount; ++e) {
+    for (const Language language : {Language::German, Language::English}) {
+      TempDir dir;
+      ASSERT_TRUE(RunStartSteps(dir.file(QString::fromLatin1(editions[e].key) + "x"), {}));
+      Config().Language = language == Language::German ? "49" : "44";
+      TMainform main;
+      main.show();
+      // Torven has one help, in German: its entries are checked as its German interface names them.
+      if (HelpLanguage() != language) continue;
+      SCOPED_TRACE(std::string(editions[e].name) + (language == Language::German ? " de" : " en"));
+      const TEdition edition = editions[e].edition;
+      // Each table row of the main menu's page: the texts of its cells, and the pages it links to.
+      QList<std::pair<QStringList, QStringList>> rows;
+      const QString menuPage = HelpPageHtml("hauptmenue", language, edition);
+      for (auto r = row.globalMatch(menuPage); r.hasNext();) {
+        const QString html = r.next().captured(1);
+        QStringList cells, links;
+        for (auto c = cell.globalMatch(html); c.hasNext();) cells << PlainText(c.next().captured(1));
+        for (auto l = link.globalMatch(html); l.hasNext();) links << l.next().captured(1);
+        rows.append({cells, links});
+      }
+      QStringList missingTexts;
+      for (const QString& topic : HelpTopics()) {
+        const QString page = HelpPageHtml(topic, language, edition);
+        for (auto m = notYet.globalMatch(page); m.hasNext();) missingTexts << PlainText(m.next().captured(1));
+      }
+      main.ShowGroup(MenuGroup::Akt);
+      QList<int> offered;
+      for (int n : {1, 2, 3, 4, 5, 6, 7, 8}) if (main.MenuLabel(n)->isVisibleTo(&main)) offered << n;
+      main.ShowGroup(MenuGroup::Vhs);
+      for (int n : {10, 11, 12, 13}) if (main.MenuLabel(n)->isVisibleTo(&main)) offered << n;
+      for (int n : offered) {
+        const QString caption = main.MenuLabel(n)->text();
+        if (!main.MenuLabel(n)->isEnabled()) continue;
+        bool found = false;
+        for (const auto& [cells, links] : rows)
+          if (cells.contains(caption)) {
+            found = true;
+            EXPECT_FALSE(links.isEmpty()) << caption.toStdString();
+            for (const QString& target : links) EXPECT_TRUE(HelpTopics().contains(target)) << target.toStdString();
+          }
+        EXPECT_TRUE(found) << caption.toStdString();
+        for (const QString& text : missingTexts) EXPECT_FALSE(text.contains(caption)) << text.toStdString();
+      }
+    }
+  }
+  SetActiveLanguage(Language::German);
+}
+
+TEST(HelpPages, TorvenKeepsItsOneGermanHelpUnderItsOwnName) {
+  const struct {
+    const char* exe;
+    const char* language;
+    const char* source;
+    const char* title;
+  } cases[] = {
+      {"torven", "44", "qrc:/help/de/inhalt.html", "Torven-Hilfe: Inhalt"},
+      {"torven", "49", "qrc:/help/de/inhalt.html", "Torven-Hilfe: Inhalt"},
+      {"osmara", "44", "qrc:/help/en/inhalt.html", "Osmara help: Contents"},
+      {"delmar", "49", "qrc:/help/de/inhalt.html", "Delmar-Hilfe: Inhalt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.exe) + " " + c.language);
+    TempDir dir;
+    ASSERT_TRUE(RunStartSteps(dir.file(c.exe), {}));
+    Config().Language = c.language;
+    TMainform main;
+    platform::ShowHelp(QString(), "inhalt");
+    THelpWindow* help = main.Help()->Window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Browser->source(), QUrl(c.source));
+    EXPECT_EQ(help->windowTitle(), c.title);
+    EXPECT_FALSE(help->Browser->toPlainText().contains("%EDITION%"));
   }
 }
 
