@@ -187,11 +187,36 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   BuildToolBar();
   BuildRouteControls();
   InstallTranslation(this, "TFKarte");
+  // The translation gives the window its designed caption: the headings of the data loaded are
+  // made again in the new language and the window keeps the title of what it shows.
+  languageListener_ = AddLanguageListener([this] {
+    DataState& d = Data();
+    const TEdition e = App().Edition;
+    if (!d.ObsDisplayTime.isEmpty()) d.ObsHeading = ObservationHeading(e, d.ObsDisplayTime);
+    if (!d.ForecastDataTime.isEmpty())
+      d.ForecastHeading = ForecastHeading(e, App().OutlookMode, d.ForecastDataTime.left(11));
+    setWindowTitle(DataTitle());
+  });
   setFocusPolicy(Qt::StrongFocus);
 }
 
 TFKarte::~TFKarte() {
+  RemoveLanguageListener(languageListener_);
   if (g_instance == this) g_instance = nullptr;
+}
+
+QString TFKarte::DataTitle() const {
+  const AppState& app = App();
+  const TEdition e = app.Edition;
+  if (app.ForecastMode && app.RoutePlanning)
+    return MapString(e == TEdition::Solwin   ? "STR30"
+                     : e == TEdition::Vantis ? "STR40"
+                     : e == TEdition::Delmar ? "Str31"
+                     : e == TEdition::Parvol ? "Str2"
+                                             : "STR10");
+  const QString heading = app.ForecastMode ? Data().ForecastHeading : Data().ObsHeading;
+  // Nothing loaded yet: the designed caption.
+  return heading.isEmpty() ? TranslationTable::ForWindow("TFKarte").Text("[Form.Caption]", ActiveLanguage()) : heading;
 }
 
 QWidget* TFKarte::PaintBox() const { return paintBox_; }
@@ -478,17 +503,14 @@ void TFKarte::UpdateButtonsForEdition() {
   if (auto* r4 = ToolBar1->findChild<QToolButton*>("TBRegion4")) r4->setEnabled(Geography().SeaAreaLinesRead);
 }
 
-void TFKarte::Activate() {
+void TFKarte::Activate(bool checkDataAge) {
   AppState& app = App();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == "TMainform") resize(w->size());
   Map().SeaAreaLayer = 0;
   PrepareControls();
   ChooseElementCode("F");
-  // Data age: a day or more old is worth a warning.
-  const TDateTime shown = app.ForecastMode ? DataFileTime(Data().ForecastFile).value_or(0) : Data().ObsTime;
-  if (shown > 1000 && DatePart(NowUtc()) - DatePart(shown) >= 1)
-    ShowTranslatedMessage(MapString("STR46"), platform::MsgType::Warning, platform::mbOK);
+  if (checkDataAge) CheckDataAge();
   const bool portsThere = !platform::FindFileNoCase(app.ProgramDir, "Haefen.txt").isEmpty() && !StationList().empty();
   portsAction_->setEnabled(portsThere);
   if (!portsThere) Config().Staedte = false;
@@ -507,13 +529,20 @@ void TFKarte::Activate() {
   Replot();
 }
 
+void TFKarte::CheckDataAge() {
+  // Data of a day before the user's own date are worth a warning.
+  const TDateTime shown = App().ForecastMode ? DataFileTime(Data().ForecastFile).value_or(0) : Data().ObsTime;
+  if (DataAreOld(shown, NowLocal()))
+    ShowTranslatedMessage(MapString("STR46"), platform::MsgType::Warning, platform::mbOK);
+}
+
 void TFKarte::PrepareControls() {
   AppState& app = App();
   Memwerte->hide();
   FlexInf->hide();
   ChooseStartSlot();
   SetStatusPanel(3, TimePanelText(Times().ShownTime));
-  setWindowTitle(app.ForecastMode ? Data().ForecastHeading : Data().ObsHeading);
+  setWindowTitle(DataTitle());
   for (const char* name : {"Firstbtn", "Bckbtn", "FwdBtn", "Lastbtn", "TBTermin", "TBFilm"})
     if (auto* b = ToolBar1->findChild<QToolButton*>(name))
       b->setEnabled(app.ForecastMode || app.Edition == TEdition::Torven);
@@ -686,7 +715,8 @@ void TFKarte::ChooseData(int kind) {
     QCoreApplication::exit(1);
     return;
   }
-  Activate();
+  // "Aktuell" and "Ausblick" say when their data are old; "Vorhersagen" does not.
+  Activate(kind != 1);
 }
 
 void TFKarte::StepTime(int step) {
@@ -769,6 +799,8 @@ void TFKarte::AutoRun() {
 void TFKarte::ChooseSeaAreaLayer(int tag) {
   MapView& map = Map();
   map.SeaAreaLayer = tag;
+  // The box of the area under the mouse belonged to the previous choice (or to no layer now).
+  FlexInf->hide();
   if (tag == 1 || tag == 2) {
     ViewWest() = -6.0; ViewEast() = 11.0; ViewSouth() = 48.0; ViewNorth() = 62.0;
   } else if (tag == 3 || tag == 4) {
@@ -796,7 +828,7 @@ void TFKarte::SeaAreaHover(QPoint pos) {
     const double dx = (pos.x() - centre.x()) / rx, dy = (pos.y() - centre.y()) / ry;
     if (dx * dx + dy * dy > 1) continue;
     const QString text = noon ? areas.TextToNoon[i] : areas.TextToMidnight[i];
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) break;
     QString box = areas.AreaName[i].toUpper() + ": til " +
                   FormatDateTime("dd/mm/yyyy", areas.Date + (noon ? 1 : 0)) + (noon ? " 12" : " 00");
     for (const QString& piece : text.split(','))

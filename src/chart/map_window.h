@@ -122,8 +122,12 @@ class TFKarte : public QWidget {
   void MouseMove(QMouseEvent* e);
   void MouseRelease(QMouseEvent* e);
   void MouseDoubleClick(QMouseEvent* e);
-  void Activate();
+  // Activation; `checkDataAge` false for the data choice "Vorhersagen", which does not warn.
+  void Activate(bool checkDataAge = true);
+  void CheckDataAge();
   void PrepareControls();
+  // The title of the data shown (or of route planning), in the language in use.
+  QString DataTitle() const;
   void UpdateButtonsForEdition();
   void ShowDataBox();
   void ChooseRegion(const QString& letter);
@@ -176,6 +180,7 @@ class TFKarte : public QWidget {
   QList<QAction*> routeActions_;  // neu, Laden, Sichern, Löschen, Enroute, Stationen, Export, GPX x2
   QPoint routeMouse_;              // the mouse while a leg or waypoint is drawn
   bool ctrlPress_ = false;         // a left press with Ctrl ends the route like the right button
+  int languageListener_ = -1;
   QString shownDeparture_;         // the text ATDEdit showed last
   QAction *marksAction_ = nullptr, *linesAction_ = nullptr;
 };

@@ -237,12 +237,7 @@ void TFKarte::PrepareRouteControls() {
   PlotState& plots = Plots();
   const bool planning = app.ForecastMode && app.RoutePlanning;
   if (planning) {
-    const char* title = e == TEdition::Solwin ? "STR30"
-                        : e == TEdition::Vantis ? "STR40"
-                        : e == TEdition::Delmar ? "Str31"
-                        : e == TEdition::Parvol  ? "Str2"
-                                                 : "STR10";
-    setWindowTitle(MapString(title));
+    setWindowTitle(DataTitle());
     for (const char* name : {"TBWetter", "TBWind", "TBSee", "TBAktVhs", "TBStrom", "TBFilm", "PlusButton", "MinusButton"})
       SetButtonEnabled(name, false);
     for (const char* name : {"Firstbtn", "Bckbtn", "FwdBtn", "Lastbtn"}) SetButtonEnabled(name, true);

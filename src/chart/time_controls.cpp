@@ -45,6 +45,10 @@ void ChooseStartSlot() {
   }
 }
 
+bool DataAreOld(TDateTime dataTime, TDateTime nowLocal) {
+  return dataTime > 1000 && DatePart(nowLocal) - DatePart(dataTime) >= 1;
+}
+
 QString TimePanelText(TDateTime t, double noDataBelow) {
   if (t <= noDataBelow) return QStringLiteral("Keine Daten");
   const QString text = FormatDateTime("ddd dd/mmm hh", t, ActiveLanguage() == Language::German);

@@ -18,6 +18,9 @@ void ResetTimeState();
 int StartSlotAt(TDateTime nowUtc);
 // The slot to start with for the data just loaded, and the time it shows.
 void ChooseStartSlot();
+// Whether data of `dataTime` (UTC) are old: their date is a day or more before the user's local
+// date `nowLocal`. A time not above 1000 (no data) is never old.
+bool DataAreOld(TDateTime dataTime, TDateTime nowLocal);
 // Text of the time panel for time t ("Keine Daten" when t is not above `noDataBelow`).
 QString TimePanelText(TDateTime t, double noDataBelow = 1000);
 enum class SlotStep { First, Previous, Next, Last };

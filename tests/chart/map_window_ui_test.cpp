@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@
 #include "chart/map_window.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"
+#include "data/sea_areas.h"
+#include "base/formatting.h"
+#include "platform/dialogs.h"
 #include "support/map_fixture.h"
 
 class MapWindowTest : public ::testing::Test {
@@ -158,4 +163,83 @@ TEST_F(MapWindowTest, StationNamesLeaveTheDensityChoiceForTheNextElement) {
   EXPECT_NE(Plots().Code, "S");
   EXPECT_EQ(Plots().PlotList.size(), size_t(list.Count()));
   EXPECT_TRUE(Plots().NamesList.empty());
+}
+
+TEST_F(MapWindowTest, OldDataWarnOnOpeningAktuellAndAusblickButNotOnVorhersagen) {
+  // The files of a run three days back.
+  const QString old = FormatDateTime("yymmddhh", fx.base - 3);
+  const QString stamp = FormatDateTime("yymmddhh", fx.base);
+  for (const QString& name : {fx.observationFile, fx.forecastFile})
+    ASSERT_TRUE(QFile::rename(fx.dir.file("Daten/" + name), fx.dir.file("Daten/" + QString(name).replace(stamp, old))));
+  platform::RecordingDialogs rec;
+  platform::ScopedDialogs scope(&rec);
+  const QString warning = QString::fromUtf8("Achtung, die Daten sind nicht aktuell.");
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  EXPECT_EQ(rec.texts(), QStringList{warning});
+  map->findChild<QAction*>("Vorhersagen1")->trigger();
+  EXPECT_EQ(rec.texts().size(), 1) << rec.texts().join('|').toStdString();
+  map->findChild<QAction*>("Aktuell1")->trigger();
+  EXPECT_EQ(rec.texts(), (QStringList{warning, warning}));
+}
+
+TEST_F(MapWindowTest, TodaysDataDoNotWarn) {
+  platform::RecordingDialogs rec;
+  platform::ScopedDialogs scope(&rec);
+  main->OpenMap(11);
+  map->findChild<QAction*>("Aktuell1")->trigger();
+  EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+TEST_F(MapWindowTest, SeaAreaBoxGoesWithItsChoice) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  TRegion4& areas = Data().ParvolAreas;
+  BuildParvolAreas(areas);
+  areas.Date = fx.base;
+  for (int i = 0; i < areas.Count; ++i) {
+    areas.TextToMidnight[i] = "SW 5, spaeter 6, See 2 m";
+    areas.TextToNoon[i] = "W 4, See 1.5 m";
+  }
+  Map().SeaAreaTextsRead = true;  // nothing to read from the data directory
+  auto choose = [&](const char* name) { map->findChild<QAction*>(name)->trigger(); };
+  // The German Bight's zone (row 12 of the areas).
+  auto hover = [&] {
+    const QPoint p(LonToX(5.9), LatToY(54.9));
+    QTest::mouseMove(map->PaintBox(), p);
+    QMouseEvent move(QEvent::MouseMove, p, map->PaintBox()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(map->PaintBox(), &move);
+  };
+  const struct {
+    const char* next;
+    bool boxAfterHover;
+  } steps[] = {{"NordseeMittag1", true}, {"NichtAnzeigen1", false}, {"NordseeMitternacht1", true}};
+  choose("NordseeMitternacht1");
+  hover();
+  ASSERT_TRUE(map->FlexInf->isVisible());
+  EXPECT_TRUE(map->FlexInf->text().startsWith("GERMAN BIGHT: til ")) << map->FlexInf->text().toStdString();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.next);
+    choose(s.next);
+    EXPECT_FALSE(map->FlexInf->isVisible());  // the box of the previous choice is gone
+    hover();
+    EXPECT_EQ(map->FlexInf->isVisible(), s.boxAfterHover);
+  }
+  // An area without text of the chosen kind shows no box, not the previous area's.
+  areas.TextToMidnight[11].clear();
+  hover();
+  EXPECT_FALSE(map->FlexInf->isVisible());
+}
+
+TEST_F(MapWindowTest, AnotherLanguageKeepsTheTitleOfTheDataShown) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->windowTitle().contains("Vorhersage vom:")) << map->windowTitle().toStdString();
+  SetActiveLanguage(Language::English);
+  EXPECT_TRUE(map->windowTitle().contains("forecast of:")) << map->windowTitle().toStdString();
+  map->close();
+  SetActiveLanguage(Language::German);
+  SetActiveLanguage(Language::English);
+  main->OpenMap(11);
+  EXPECT_TRUE(map->windowTitle().startsWith("Marvek  O S M A R A  forecast of:")) << map->windowTitle().toStdString();
+  SetActiveLanguage(Language::German);
 }

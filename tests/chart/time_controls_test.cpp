@@ -69,6 +69,30 @@ TEST_F(TimeControlsTest, StartSlotAtThePresentHour) {
   // The 12 UTC run at 14 UTC starts at slot 3, not a day ahead.
   Data().FirstForecastTime = EncodeDateTime(2026, 5, 10, 12);
   EXPECT_EQ(StartSlotAt(EncodeDateTime(2026, 5, 10, 14)), 3);
+  // Around midnight the slot of the present hour too: the same moment gives the same slot for a
+  // user at Honolulu (local clock 14:14, ten hours behind) as at Greenwich, not 24 slots later.
+  EXPECT_EQ(StartSlotAt(EncodeDateTime(2026, 5, 10, 23, 59)), 13);
+  EXPECT_EQ(StartSlotAt(EncodeDateTime(2026, 5, 11, 0, 14)), 13);
+}
+
+TEST(DataAge, OldIsADayBeforeTheUsersOwnDate) {
+  const TDateTime run12 = EncodeDateTime(2026, 12, 16, 12);
+  const struct {
+    TDateTime data, nowLocal;
+    bool old;
+  } cases[] = {
+      // Honolulu, 14:14 local on the 16th = 00:14 UTC on the 17th: the run of the local day.
+      {run12, EncodeDateTime(2026, 12, 16, 14, 14), false},
+      // Berlin, 00:30 local on the 17th = 23:30 UTC on the 16th: the run of the day before.
+      {run12, EncodeDateTime(2026, 12, 17, 0, 30), true},
+      {run12, EncodeDateTime(2026, 12, 16, 23, 59), false},
+      {run12, EncodeDateTime(2026, 12, 19, 8), true},
+      // A run dated after the local day (just after universal midnight, west of Greenwich).
+      {EncodeDateTime(2026, 12, 17, 0), EncodeDateTime(2026, 12, 16, 15), false},
+      {0, EncodeDateTime(2026, 12, 16, 15), false},  // no data
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DataAreOld(c.data, c.nowLocal), c.old) << FormatDateTime("dd/mm/yyyy hh:nn", c.nowLocal).toStdString();
 }
 
 TEST_F(TimeControlsTest, PictureSeriesTakesEvenSlotsOfLongForecasts) {
