@@ -110,16 +110,17 @@ QChar AreaRegion(int number) { return number > 50 ? QChar(u's') : QChar(u'n'); }
 
 }  // namespace
 
-TDateTime NewestRunTime(TDateTime now) {
+TDateTime NewestRunTime(TDateTime now, double utcBias) {
   const QDateTime t = FromDayCount(now);
   const int hour = t.time().hour() >= 12 ? 12 : 0;
-  return EncodeDateTime(t.date().year(), t.date().month(), t.date().day(), hour);
+  const TDateTime run = EncodeDateTime(t.date().year(), t.date().month(), t.date().day(), hour);
+  return std::max(run, DatePart(now - utcBias));
 }
 
-TDateTime ObservationTimeFor(TDateTime now) {
+TDateTime ObservationTimeFor(TDateTime now, double utcBias) {
   const QDateTime t = FromDayCount(now);
   const TDateTime hour = EncodeDateTime(t.date().year(), t.date().month(), t.date().day(), t.time().hour());
-  return std::max(hour, NewestRunTime(now));
+  return std::max(hour, NewestRunTime(now, utcBias));
 }
 
 QString FileStamp(TDateTime t) { return FromDayCount(t).toString(QStringLiteral("yyMMddHH")); }
@@ -165,8 +166,9 @@ void ApplyDemoSettings(const QString& password) {
   }
 }
 
-DemoGenerator::DemoGenerator(TDateTime now, std::function<void(const QString&)> progress)
-    : now_(now), run_(NewestRunTime(now)), obs_(ObservationTimeFor(now)), progress_(std::move(progress)) {}
+DemoGenerator::DemoGenerator(TDateTime now, std::function<void(const QString&)> progress, double utcBias)
+    : now_(now), run_(NewestRunTime(now, utcBias)), obs_(ObservationTimeFor(now, utcBias)),
+      progress_(std::move(progress)) {}
 
 void DemoGenerator::Note(const QString& text) const {
   if (progress_) progress_(text);

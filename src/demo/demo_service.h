@@ -12,10 +12,13 @@
 
 namespace demo {
 
-// The model run the demo data come from: the newest 00 or 12 UTC at or before `now`.
-TDateTime NewestRunTime(TDateTime now);
+// The model run the demo data come from: the newest 00 or 12 UTC at or before `now` (UTC). The
+// program counts data as old by the user's local date, so a run of an earlier date than the local
+// one (east of Greenwich, between local and universal midnight) gives way to the 00 UTC run of the
+// local date, a little ahead. `utcBias`: local time + utcBias = UTC (UtcBias()).
+TDateTime NewestRunTime(TDateTime now, double utcBias = 0);
 // Time of the latest observations: the newest full hour at or before `now` (not before the run).
-TDateTime ObservationTimeFor(TDateTime now);
+TDateTime ObservationTimeFor(TDateTime now, double utcBias = 0);
 // "yymmddhh" of a time, as data file names begin.
 QString FileStamp(TDateTime t);
 
@@ -55,7 +58,7 @@ struct DemoPackage {
 class DemoGenerator {
  public:
   // `now` decides the run and observation times; `progress` (optional) hears what is being made.
-  explicit DemoGenerator(TDateTime now, std::function<void(const QString&)> progress = {});
+  explicit DemoGenerator(TDateTime now, std::function<void(const QString&)> progress = {}, double utcBias = 0);
 
   TDateTime RunTime() const { return run_; }
   TDateTime ObservationTime() const { return obs_; }

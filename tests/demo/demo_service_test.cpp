@@ -98,6 +98,24 @@ TEST(DemoTimes, RunAndObservationTimes) {
     EXPECT_NEAR(NewestRunTime(c.now), c.run, 1e-9) << IsoUtc(c.now).toStdString();
     EXPECT_NEAR(ObservationTimeFor(c.now), c.obs, 1e-9) << IsoUtc(c.now).toStdString();
   }
+  // The run is never of a day before the user's own date, so the program never calls it old.
+  const struct {
+    TDateTime now;
+    double utcBias;
+    TDateTime run, obs;
+  } zoned[] = {
+      // Berlin in winter, 00:30 local: the coming 00 UTC run of the local date.
+      {EncodeDateTime(2024, 2, 14, 23, 30), -1 / 24.0, EncodeDateTime(2024, 2, 15, 0), EncodeDateTime(2024, 2, 15, 0)},
+      {EncodeDateTime(2024, 2, 14, 22, 30), -1 / 24.0, EncodeDateTime(2024, 2, 14, 12), EncodeDateTime(2024, 2, 14, 22)},
+      // Honolulu, 14:14 local the day before: the newest run as it is.
+      {EncodeDateTime(2024, 2, 15, 0, 14), 10 / 24.0, EncodeDateTime(2024, 2, 15, 0), EncodeDateTime(2024, 2, 15, 0)},
+      {EncodeDateTime(2024, 2, 14, 23, 59), 10 / 24.0, EncodeDateTime(2024, 2, 14, 12), EncodeDateTime(2024, 2, 14, 23)},
+  };
+  for (const auto& c : zoned) {
+    EXPECT_NEAR(NewestRunTime(c.now, c.utcBias), c.run, 1e-9) << IsoUtc(c.now).toStdString();
+    EXPECT_NEAR(ObservationTimeFor(c.now, c.utcBias), c.obs, 1e-9) << IsoUtc(c.now).toStdString();
+    EXPECT_GE(DatePart(c.run), DatePart(c.now - c.utcBias));
+  }
   EXPECT_EQ(FileStamp(EncodeDateTime(2009, 12, 31, 18)), "09123118");
 }
 

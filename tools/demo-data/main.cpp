@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "base/app_state.h"
+#include "base/formatting.h"
 #include "base/settings.h"
 #include "app/startup.h"
 #include "demo/demo_service.h"
@@ -75,9 +76,13 @@ int Generate(Args& a) {
   }
   QElapsedTimer clock;
   clock.start();
-  demo::DemoGenerator gen(*now, [&](const QString& text) {
-    if (!quiet) std::fprintf(stderr, "[%5.1f s] %s\n", clock.elapsed() / 1000.0, qUtf8Printable(text));
-  });
+  // Dated for the time zone of the machine the program runs on, so that they are today's there.
+  demo::DemoGenerator gen(
+      *now,
+      [&](const QString& text) {
+        if (!quiet) std::fprintf(stderr, "[%5.1f s] %s\n", clock.elapsed() / 1000.0, qUtf8Printable(text));
+      },
+      UtcBias());
   QString error;
   if (!gen.WritePackages(*out, &error) || (dataDir && !gen.WriteDataDirectory(*dataDir, &error))) {
     std::fprintf(stderr, "osmara-demo-data: %s\n", qUtf8Printable(error));
@@ -92,7 +97,7 @@ int RunTime(Args& a) {
   if (a.missing || !a.list.isEmpty()) return Usage();
   const auto now = ParseNow(nowText);
   if (!now) return Usage();
-  std::printf("%s\n", qUtf8Printable(demo::FileStamp(demo::NewestRunTime(*now))));
+  std::printf("%s\n", qUtf8Printable(demo::FileStamp(demo::NewestRunTime(*now, UtcBias()))));
   return 0;
 }
 
