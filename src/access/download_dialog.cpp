@@ -116,6 +116,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
     if (a.button == SpinCentre) b->setText(QStringLiteral("●"));
     b->setAutoRaise(true);
     b->setFixedSize(kStarButtonSize, kStarButtonSize);
+    b->setIconSize(QSize(kStarButtonSize - 8, kStarButtonSize - 8));  // the arrows drawn that large
     spinner_[a.button] = b;
     starGrid->addWidget(b, a.row, a.column);
     connect(b, &QToolButton::clicked, this, [this, button = a.button] { OvcSpinnerClick(button); });
