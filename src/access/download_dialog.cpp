@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,17 +107,18 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   starGrid->setSpacing(0);
   const struct {
     SpinnerButton button;
-    Qt::ArrowType arrow;
+    QStyle::StandardPixmap arrow;
     int row, column;
-  } arrows[] = {{SpinUp, Qt::UpArrow, 0, 1}, {SpinDown, Qt::DownArrow, 2, 1}, {SpinLeft, Qt::LeftArrow, 1, 0},
-                {SpinRight, Qt::RightArrow, 1, 2}, {SpinCentre, Qt::NoArrow, 1, 1}};
+  } arrows[] = {{SpinUp, QStyle::SP_ArrowUp, 0, 1},     {SpinDown, QStyle::SP_ArrowDown, 2, 1},
+                {SpinLeft, QStyle::SP_ArrowLeft, 1, 0}, {SpinRight, QStyle::SP_ArrowRight, 1, 2},
+                {SpinCentre, QStyle::SP_CustomBase, 1, 1}};
   for (const auto& a : arrows) {
     auto* b = new QToolButton(star);
-    b->setArrowType(a.arrow);
     if (a.button == SpinCentre) b->setText(QStringLiteral("●"));
+    else b->setIcon(style()->standardIcon(a.arrow));
     b->setAutoRaise(true);
     b->setFixedSize(kStarButtonSize, kStarButtonSize);
-    b->setIconSize(QSize(kStarButtonSize - 8, kStarButtonSize - 8));  // the arrows drawn that large
+    b->setIconSize(QSize(kStarButtonSize - 8, kStarButtonSize - 8));
     spinner_[a.button] = b;
     starGrid->addWidget(b, a.row, a.column);
     connect(b, &QToolButton::clicked, this, [this, button = a.button] { OvcSpinnerClick(button); });
