@@ -253,6 +253,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   // translation's own listener, added above, has run by then).
   languageListener_ = AddLanguageListener([this] {
     ApplyEditionTexts();
+    if (!isVisible()) return;  // opening puts them together anew
     if (const char* key = MemoKey(packageKind_)) memo1_->setPlainText(Str(key));
     ShowSelectionStatus();
   });
