@@ -489,7 +489,7 @@ void TFKarte::Activate() {
   const TDateTime shown = app.ForecastMode ? DataFileTime(Data().ForecastFile).value_or(0) : Data().ObsTime;
   if (shown > 1000 && DatePart(NowUtc()) - DatePart(shown) >= 1)
     ShowTranslatedMessage(MapString("STR46"), platform::MsgType::Warning, platform::mbOK);
-  const bool portsThere = !platform::FindFileNoCase(app.ProgramDir, "Haefen.txt").isEmpty() && !StationList().empty();
+  const bool portsThere = !platform::FindFileNoCase(ProgramFileDir("Haefen.txt"), "Haefen.txt").isEmpty() && !StationList().empty();
   portsAction_->setEnabled(portsThere);
   if (!portsThere) Config().Staedte = false;
   portsAction_->setChecked(Config().Staedte);
