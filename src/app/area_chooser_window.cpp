@@ -65,7 +65,7 @@ TFAreaChooser::TFAreaChooser(AreaWindowKind kind, QWidget* parent) : QDialog(par
   bar->addWidget(Schliessen);
   outer->addWidget(bar);
   auto* row = new QHBoxLayout;
-  picture_ = new TAreaPicture(info_, App().ProgramDir, this);
+  picture_ = new TAreaPicture(info_, ProgramFileDir(QStringLiteral("seemap.blk")), this);
   row->addWidget(picture_);
   LBGebiete = new QListWidget(this);
   LBGebiete->setObjectName("LBGebiete");

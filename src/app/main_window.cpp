@@ -142,7 +142,8 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   const TEdition edition = App().Edition;
   const EditionInfo& info = InfoOf(edition);
   QApplication::setApplicationName(QString::fromUtf8(info.title));
-  const QString picture = platform::FindFileNoCase(App().ProgramDir, QString::fromLatin1(info.picture));
+  const QString pictureName = QString::fromLatin1(info.picture);
+  const QString picture = platform::FindFileNoCase(ProgramFileDir(pictureName), pictureName);
   // At the screen's scaling: its double-size file when there is one, else smoothly enlarged.
   if (!picture.isEmpty()) EinBild->setPixmap(platform::ScreenPixmapFromFile(picture, devicePixelRatio()));
   setWindowTitle(MainCaption(edition, versionShort_));

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -31,8 +32,16 @@ bool RunStartSteps(const QString& exePath, const QStringList& arguments) {
   if (!edition) return false;
   app.Edition = *edition;
   app.EditionFound = true;
-  // 3.
-  app.ProgramDir = platform::WithSlash(QFileInfo(exePath).absolutePath());
+  // 3. A program directory beside the executable when it is the program's own; an installed
+  // program (share/osmara beside bin/, or a folder this user cannot write) gives each user one.
+  const QString exeDir = QFileInfo(exePath).absolutePath();
+  const QString installedShare = platform::InstalledShareDirectory(exeDir);
+  app.Installed = !installedShare.isEmpty() || !platform::DirectoryWritable(exeDir);
+  app.ProgramDir = app.Installed ? platform::UserProgramDirectory() : platform::WithSlash(exeDir);
+  // osmara-tool names a program directory of its own and reads the installed files beside itself.
+  app.ShareDir = !installedShare.isEmpty() || !QCoreApplication::instance()
+                     ? installedShare
+                     : platform::InstalledShareDirectory(QCoreApplication::applicationDirPath());
   app.PointsSouth = app.PointsNorth = app.PointsWest = app.PointsEast = 0;
   // 4.
   Settings& s = Config();

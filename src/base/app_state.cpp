@@ -1,5 +1,6 @@
 #include "base/app_state.h"
 
+#include "platform/platform.h"
 
 namespace {
 AppState g_app;
@@ -19,3 +20,10 @@ QRgb PlotColor(int index) {
   if (index < 0 || index >= kPlotColorCount) return qRgb(0, 0, 0);
   return g_app.PlotColors[index] | 0xFF000000u;
 }
+
+QString ProgramFileDir(const QString& name) {
+  if (g_app.ShareDir.isEmpty() || !platform::FindFileNoCase(g_app.ProgramDir, name).isEmpty()) return g_app.ProgramDir;
+  return platform::FindFileNoCase(g_app.ShareDir, name).isEmpty() ? g_app.ProgramDir : g_app.ShareDir;
+}
+
+QString ProgramFile(const QString& name) { return platform::ResolveNoCase(ProgramFileDir(name), name); }

@@ -26,6 +26,12 @@ struct AppState {
   QString ExePath;   // absolute path of the executable as invoked
 
   QString ProgramDir, DataDir, BackupDir, UpdateDir;  // each ends in '/'
+  // Read-only program files (geography, coastlines) of an installed program, ending in '/';
+  // empty when the program directory holds them itself.
+  QString ShareDir;
+  // Run from an installed tree (bin/ and share/osmara/): the program directory is the user's own
+  // folder, and the system's package manager replaces the program.
+  bool Installed = false;
 
   // Extent of the current forecast points (computed by the main window).
   double PointsSouth = 0, PointsNorth = 0, PointsWest = 0, PointsEast = 0;
@@ -57,5 +63,12 @@ void ResetAppState();
 const PlotPalette& BuiltInPlotColors();
 // Colour of palette index i from PlotColors (black for an index out of range).
 QRgb PlotColor(int index);
+
+// The folder a read-only program file `name` is read from: the program directory when it has its
+// own copy (a user's or an update's), else the installed one, else the program directory (where a
+// missing file is reported). Ends in '/'.
+QString ProgramFileDir(const QString& name);
+// The full path of that file, its name resolved ignoring letter case.
+QString ProgramFile(const QString& name);
 
 inline bool InEdition(TEdition e) { return App().Edition == e; }

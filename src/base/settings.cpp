@@ -67,9 +67,11 @@ QList<SettingKey> BuildTable() {
       {"Allgemeines", "Programm Pfad", T::Text, QString(),
        [](const Settings&) { return QVariant(App().ProgramDir); },
        [](Settings&, const QVariant& v) {
-         // An empty program path is the program's own directory, never the root.
+         // An empty program path is the program's own directory (an installed program's is the
+         // user's), never the root.
          const QString dir = v.toString().trimmed();
-         App().ProgramDir = platform::WithSlash(dir.isEmpty() ? QFileInfo(App().ExePath).absolutePath() : dir);
+         const QString own = App().Installed ? platform::UserProgramDirectory() : QFileInfo(App().ExePath).absolutePath();
+         App().ProgramDir = platform::WithSlash(dir.isEmpty() ? own : dir);
        }},
       {"Allgemeines", "Daten Pfad", T::Text, QString(),
        [](const Settings&) { return QVariant(App().DataDir); },

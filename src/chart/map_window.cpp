@@ -511,7 +511,7 @@ void TFKarte::Activate(bool checkDataAge) {
   PrepareControls();
   ChooseElementCode("F");
   if (checkDataAge) CheckDataAge();
-  const bool portsThere = !platform::FindFileNoCase(app.ProgramDir, "Haefen.txt").isEmpty() && !StationList().empty();
+  const bool portsThere = !platform::FindFileNoCase(ProgramFileDir("Haefen.txt"), "Haefen.txt").isEmpty() && !StationList().empty();
   portsAction_->setEnabled(portsThere);
   if (!portsThere) Config().Staedte = false;
   portsAction_->setChecked(Config().Staedte);

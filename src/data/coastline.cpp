@@ -171,8 +171,9 @@ void ClearCoastlineCache() {
 
 QString ChooseCoastlineBase() {
   AppState& app = App();
-  const QString dir = platform::WithSlash(app.ProgramDir);
-  auto has = [&](const QString& name) { return !platform::FindFileNoCase(dir, name + ".blk").isEmpty(); };
+  // Each map from the folder that has it: the program directory, or an installed program's files.
+  auto dirOf = [](const QString& name) { return ProgramFileDir(name + ".blk"); };
+  auto has = [&](const QString& name) { return !platform::FindFileNoCase(dirOf(name), name + ".blk").isEmpty(); };
   // The extra map of editions Kamber and Parvol: a file of the program directory, named
   // without a path, used when it is there.
   if (InEdition(TEdition::Kamber) || InEdition(TEdition::Parvol)) {
@@ -180,7 +181,7 @@ QString ChooseCoastlineBase() {
     if (!extra.isEmpty() && !extra.contains('/') && !extra.contains('\\') && extra != QLatin1String("..") &&
         has(extra)) {
       if (InEdition(TEdition::Kamber)) app.RegionLetter = QStringLiteral("n");
-      return dir + extra;
+      return dirOf(extra) + extra;
     }
   }
   if (InEdition(TEdition::Kamber)) {
@@ -188,16 +189,17 @@ QString ChooseCoastlineBase() {
     // The letter as written: the observation files are chosen by the same comparison.
     const QString login = Config().LoginName;
     const QChar c = login.size() >= 2 ? login.at(login.size() - 2) : QChar();
-    if (c == QLatin1Char('n')) return dir + "mapnord";
-    if (c == QLatin1Char('m')) return dir + "mapmean";
-    return dir + "seeall";
+    if (c == QLatin1Char('n')) return dirOf("mapnord") + "mapnord";
+    if (c == QLatin1Char('m')) return dirOf("mapmean") + "mapmean";
+    return dirOf("seeall") + "seeall";
   }
   const bool south = app.RegionLetter == QLatin1String("s");
   const QString normal = south ? QStringLiteral("seemed") : QStringLiteral("seemap");
   const QString detailed = south ? QStringLiteral("mapmed") : QStringLiteral("mapono");
   const QString first = Config().Map ? detailed : normal;
   const QString second = Config().Map ? normal : detailed;
-  return dir + (has(first) ? first : second);
+  const QString chosen = has(first) ? first : second;
+  return dirOf(chosen) + chosen;
 }
 
 bool ReadCoastlineExtent(const QString& base) {

@@ -57,4 +57,4 @@ bool ReadPortsBytes(TStadtList& list, const QByteArray& bytes) {
   return false;
 }
 
-QString PortFileName() { return platform::ResolveNoCase(App().ProgramDir, QStringLiteral("Haefen.txt")); }
+QString PortFileName() { return ProgramFile(QStringLiteral("Haefen.txt")); }

@@ -128,7 +128,7 @@ std::vector<ShippingLane> BuildShippingLanes(const std::vector<GeoPoint>& points
 
 bool ReadSeaAreaLines() {
   GeographyState& g = Geography();
-  const QString file = platform::FindFileNoCase(App().ProgramDir, QStringLiteral("RegionIV.txt"));
+  const QString file = platform::FindFileNoCase(ProgramFileDir(QStringLiteral("RegionIV.txt")), QStringLiteral("RegionIV.txt"));
   g.SeaAreaLines.clear();
   g.SeaAreaLinesRead = !file.isEmpty();
   if (!g.SeaAreaLinesRead) return false;
@@ -138,7 +138,7 @@ bool ReadSeaAreaLines() {
 
 bool ReadShippingLanes() {
   GeographyState& g = Geography();
-  const QString file = platform::FindFileNoCase(App().ProgramDir, QStringLiteral("SeewegN.txt"));
+  const QString file = platform::FindFileNoCase(ProgramFileDir(QStringLiteral("SeewegN.txt")), QStringLiteral("SeewegN.txt"));
   g.ShippingLanes.clear();
   g.ShippingLanesRead = !file.isEmpty();
   if (!g.ShippingLanesRead) return false;

@@ -47,6 +47,33 @@ QString RuntimeDirectory() {
   return WithSlash(QDir::tempPath()) + QStringLiteral("osmara-%1/").arg(::getuid());
 }
 
+QString InstalledShareDirectory(const QString& binDir) {
+#ifndef OSMARA_SHARE_RELATIVE
+#define OSMARA_SHARE_RELATIVE "../share/osmara"
+#endif
+  if (binDir.isEmpty()) return {};
+  const QString dir = WithSlash(QDir::cleanPath(QDir(binDir).absoluteFilePath(QStringLiteral(OSMARA_SHARE_RELATIVE))));
+  // The ports file is the one every installed tree has: a folder of that name that lacks it
+  // is somebody else's.
+  return FindFileNoCase(dir, QStringLiteral("Haefen.txt")).isEmpty() ? QString() : dir;
+}
+
+QString UserProgramDirectory() {
+  QString dir = EnvDir("XDG_DATA_HOME");
+  if (dir.isEmpty()) dir = WithSlash(QDir::homePath()) + ".local/share/";
+  dir += QStringLiteral("osmara/");
+  if (!QFileInfo::exists(dir)) {
+    QDir().mkpath(dir);
+    // Settings, logins and the data of one user: nobody else's to read.
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  return dir;
+}
+
+bool DirectoryWritable(const QString& dir) {
+  return !dir.isEmpty() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
+}
+
 QString CountryCode() {
   const QByteArray over = qgetenv("OSMARA_COUNTRY");
   if (!over.isEmpty()) return QString::fromLatin1(over).trimmed();

@@ -19,6 +19,18 @@ QString UserConfigDirectory();
 // "osmara-<user id>" in the temporary directory (the user's own; see InstanceLock). Ends in '/'.
 QString RuntimeDirectory();
 
+// Where an installed program keeps its read-only program files (geography, coastlines): the
+// folder OSMARA_SHARE_RELATIVE ("../share/osmara") beside the folder `binDir`, when it holds them.
+// Empty for a program directory of its own (the demo's run/, a copy on a stick).
+QString InstalledShareDirectory(const QString& binDir);
+
+// The program directory of every user of an installed program: $XDG_DATA_HOME/osmara/, else
+// ~/.local/share/osmara/; made with mode 700 when it does not exist yet. Ends in '/'.
+QString UserProgramDirectory();
+
+// True when this process may create and replace files in `dir`.
+bool DirectoryWritable(const QString& dir);
+
 // Telephone country code of the system locale's territory ("49", "44", "1" ...);
 // $OSMARA_COUNTRY overrides it. Empty when it cannot be told.
 QString CountryCode();

@@ -32,6 +32,49 @@ TEST(Startup, NoKeyCreatesNothing) {
   EXPECT_FALSE(QDir(dir.file("Daten")).exists());
 }
 
+// Where the program keeps its settings and data: beside an executable in a folder of its own (the
+// demo's run/, a copy on a stick), or, for an installed program (share/osmara beside bin/), in the
+// user's own folder; read-only files come from the program directory first, then share/osmara.
+TEST(Startup, ProgramDirectoryOfAnInstalledProgramIsTheUsers) {
+  TempDir tree, data;
+  ScopedEnv xdg("XDG_DATA_HOME", data.path().toUtf8());
+  tree.write("usr/share/osmara/Haefen.txt", "ports\n");
+  tree.write("usr/share/osmara/SeewegN.txt", "lanes\n");
+  tree.write("usr/bin/.keep", "");
+  tree.write("stick/.keep", "");
+  tree.write("lookalike/share/osmara/readme", "no program files here\n");
+  tree.write("lookalike/bin/.keep", "");
+  struct Case {
+    const char* exe;
+    QString programDir, shareDir;
+  } cases[] = {
+      {"usr/bin/osmara", data.path() + "osmara/", tree.path() + "usr/share/osmara/"},
+      {"stick/osmara", tree.path() + "stick/", QString()},
+      {"lookalike/bin/delmar", tree.path() + "lookalike/bin/", QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    ASSERT_TRUE(RunStartSteps(tree.file(c.exe), {}));
+    EXPECT_EQ(App().ProgramDir, c.programDir);
+    EXPECT_EQ(App().ShareDir, c.shareDir);
+    EXPECT_EQ(App().Installed, !c.shareDir.isEmpty());
+    EXPECT_TRUE(QDir(c.programDir + "Daten").exists());
+  }
+  // The user's folder is the user's alone.
+  EXPECT_EQ(QFileInfo(data.path() + "osmara").permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser | QFileDevice::ExeUser);
+
+  // Installed again: a user's own copy of a program file wins over the installed one.
+  ASSERT_TRUE(RunStartSteps(tree.file("usr/bin/osmara"), {}));
+  EXPECT_EQ(ProgramFile("haefen.txt"), tree.path() + "usr/share/osmara/Haefen.txt");
+  EXPECT_EQ(ProgramFile("RegionIV.txt"), data.path() + "osmara/RegionIV.txt");  // nowhere: named where it is missing
+  QFile own(data.path() + "osmara/SeewegN.txt");
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.close();
+  EXPECT_EQ(ProgramFileDir("SeewegN.txt"), data.path() + "osmara/");
+}
+
 TEST(Startup, FirstStartCreatesDirectoriesAndStartValues) {
   TempDir dir;
   ASSERT_TRUE(RunStartSteps(dir.file("osmara"), {"-x"}));

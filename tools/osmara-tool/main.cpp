@@ -1,7 +1,9 @@
 // osmara-tool: the program's own functions without windows, for automation and checks.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "command.h"
 #include <QDir>
@@ -75,10 +77,22 @@ int main(int argc, char* argv[]) {
   platform::RecordingDialogs quiet(false);
   platform::SetDialogs(&quiet);
   QStringList args = app.arguments().mid(1);
-  if (args.isEmpty()) {
-    std::fprintf(stderr, "usage: osmara-tool <command> [arguments]\ncommands:\n");
-    for (const ToolCommand& c : ToolCommands()) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
-    return 2;
+  if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+    std::printf("osmara-tool %s\n", OSMARA_VERSION);
+    return 0;
+  }
+  // The command list, by name; --help prints it on standard output (the manual page is made
+  // from it), a call without a command on standard error.
+  const bool help = args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"));
+  if (args.isEmpty() || help) {
+    std::vector<const ToolCommand*> sorted;
+    for (const ToolCommand& c : ToolCommands()) sorted.push_back(&c);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ToolCommand* a, const ToolCommand* b) { return std::strcmp(a->name, b->name) < 0; });
+    std::FILE* out = help ? stdout : stderr;
+    std::fprintf(out, "usage: osmara-tool <command> [arguments]\ncommands:\n");
+    for (const ToolCommand* c : sorted) std::fprintf(out, "  %s %s\n", c->name, c->usage);
+    return help ? 0 : 2;
   }
   const QString name = args.takeFirst();
   for (const ToolCommand& c : ToolCommands())
