@@ -52,7 +52,9 @@ QPoint DepartureBoxPosition(const QVector<QPoint>& pixels, QSize size, const QRe
                                {p.x() - w / 2, p.y() + 8}, {p.x() - w / 2, p.y() - 8 - h}};
   QPainterPath leg;
   if (pixels.size() > 1) {
-    QPainterPath line(p);
+    // The label never reaches the waypoint itself: the band starts a little way along the leg.
+    const QLineF along(p, pixels[1]);
+    QPainterPath line(along.length() > 12 ? along.pointAt(12 / along.length()) : QPointF(p));
     line.lineTo(pixels[1]);
     QPainterPathStroker band;
     band.setWidth(2 * 16);  // the label's bold 12-pixel text on either side of the line

@@ -439,7 +439,9 @@ TEST_F(RoutePlanningUiTest, NewRouteKeepsTheMenuAndLoadIsAChooser) {
   ASSERT_TRUE(map->PopStrecke()->isVisible());
   EXPECT_TRUE(menuEntry("Laden1")->isEnabled());
   EXPECT_FALSE(menuEntry("Sichern1")->isEnabled());
-  map->PopStrecke()->hide();
+  // A left click beside the menu closes it and sets no point.
+  QTest::mouseClick(map->windowHandle(), Qt::LeftButton, {}, box()->mapTo(map.get(), point(0, 0)));
+  EXPECT_FALSE(map->PopStrecke()->isVisible());
   EXPECT_EQ(Route().RouteState, TRouteState::New);
   EXPECT_TRUE(Route().WaypointPixels.isEmpty());
 
