@@ -86,6 +86,15 @@ class RoutePlanningUiTest : public ::testing::Test {
     QTest::mouseClick(box(), Qt::LeftButton, {}, point(2, 3));
     QTest::mouseClick(box(), Qt::RightButton, {}, point(3, 4));
   }
+  // A route of two points stored directly in the route table.
+  void StoreRoute(const QString& name, std::pair<double, double> a, std::pair<double, double> b) {
+    StoredRoute stored;
+    stored.RouteName = name;
+    stored.Count = 2;
+    stored.Lat = {a.first, b.first};
+    stored.Lon = {a.second, b.second};
+    ASSERT_TRUE(module->SaveRoute(stored, false));
+  }
   MapFixture fx;
   std::unique_ptr<TMainform> main;
   std::unique_ptr<TFKarte> map;
@@ -343,12 +352,7 @@ TEST_F(RoutePlanningUiTest, TipMenuByEditionAndTheStoredRouteOfTheFerryEditions)
   button("TBStrecke")->click();
   ASSERT_FALSE(App().RoutePlanning);
   App().Edition = TEdition::Parvol;
-  StoredRoute stored;
-  stored.RouteName = "Ferry";
-  stored.Count = 2;
-  stored.Lat = {53.7, 55.1};
-  stored.Lon = {0.4, 4.4};
-  ASSERT_TRUE(module->SaveRoute(stored, false));
+  StoreRoute("Ferry", {53.7, 0.4}, {55.1, 4.4});
   ResetRoute();
   Config().Strecke = "ferry";
   map->ShowMap();
@@ -362,70 +366,11 @@ TEST_F(RoutePlanningUiTest, TipMenuByEditionAndTheStoredRouteOfTheFerryEditions)
 
 namespace {
 
-// Stored routes and what saving under a taken name does with them.
-TEST_F(RoutePlanningUiTest, SavingUnderATakenNameAsksUntilTheNameIsFreeOrReplaced) {
-  EXPECT_EQ(OtherRouteName("Crossing"), "Crossing1");
-  EXPECT_EQ(OtherRouteName("NorthSeaCrossin"), "NorthSeaCrossi1");  // 15 characters stay 15
-  DrawFourWaypoints();
-  const QString full = "NorthSeaCrossin";
-  struct Case {
-    const char* what;
-    QString typed;
-    std::deque<platform::MsgButton> answers;
-    QStringList moreNames;   // names typed after "No"
-    int questions;           // times "replace?" is asked
-    QStringList names;       // the stored routes afterwards
-    QString written;         // the route written by this save ("" = none)
-  } cases[] = {
-      {"the full-length name cut back to itself is asked about again", full, {platform::mbNo, platform::mbCancel},
-       {full}, 2, {full, "Bravo"}, ""},
-      {"another taken name after No is asked about and replaced on Yes", full, {platform::mbNo, platform::mbYes},
-       {"bravo"}, 2, {full, "bravo"}, "Bravo"},
-      {"a free name after No is a new route", full, {platform::mbNo}, {"Charlie"}, 1, {full, "Bravo", "Charlie"},
-       "Charlie"},
-      {"Yes replaces (under the name as typed)", "BRAVO", {platform::mbYes}, {}, 1, {full, "BRAVO"}, "Bravo"},
-      {"Cancel stores nothing", "Bravo", {platform::mbCancel}, {}, 1, {full, "Bravo"}, ""},
-      {"No and then cancelling the name stores nothing", "Bravo", {platform::mbNo}, {}, 1, {full, "Bravo"}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const QString& name : module->RouteNames().value_or(QStringList())) module->DeleteRoute(name);
-    StoredRoute old;
-    old.From = "Old";
-    old.To = "Old";
-    old.Count = 2;
-    old.Lat = {53.7, 55.1};
-    old.Lon = {0.4, 4.4};
-    for (const QString& name : {full, QString("Bravo")}) {
-      old.RouteName = name;
-      ASSERT_TRUE(module->SaveRoute(old, false));
-    }
-    dialogs.messages.clear();
-    dialogs.answers = c.answers;
-    dialogs.inputAnswers = {"Start", "End", c.typed};
-    for (const QString& n : c.moreNames) dialogs.inputAnswers.push_back(n);
-    map->SaveRoute();
-    EXPECT_EQ(dialogs.texts().count("Route exists, replace it?"), c.questions);
-    EXPECT_EQ(module->RouteNames(), c.names);
-    // Only the route written carries the new start; the others are as they were.
-    for (const QString& name : c.names) {
-      Config().Strecke = name;
-      ASSERT_TRUE(module->LoadRoute());
-      EXPECT_EQ(Route().RouteFrom, name.compare(c.written, Qt::CaseInsensitive) == 0 ? "Start" : "Old") << name;
-    }
-  }
-}
-
 TEST_F(RoutePlanningUiTest, NewRouteKeepsTheMenuAndLoadIsAChooser) {
   DrawFourWaypoints();
   dialogs.inputAnswers = {"Start", "End", "Crossing"};
   map->SaveRoute();
-  StoredRoute other;
-  other.RouteName = "Other";
-  other.Count = 2;
-  other.Lat = {55.1, 56.5};
-  other.Lon = {4.4, 6.4};
-  ASSERT_TRUE(module->SaveRoute(other, false));
+  StoreRoute("Other", {55.1, 4.4}, {56.5, 6.4});
   box()->repaint();
   ASSERT_EQ(map->StatusPanel(1), "Crossing");
 

@@ -218,12 +218,12 @@ TEST_F(RouteDbTest, LoadRouteFindsTheNameIgnoringCaseElseTakesTheFirst) {
 
 TEST_F(RouteDbTest, NamesReadFromTheTableComeOnOneLine) {
   // A row written by another program: its name becomes the setting "Strecke", one line of the
-  // settings file.
+  // settings file (the table keeps 15 characters of it).
   TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
   AppendRoute(*module.TblStrecke, "Nord\r\n[Server]\nX=1", "Kiel\nHafen", "\tOslo", {2, {{54.4, 10.2}, {59.9, 10.7}}});
   Config().Strecke = "Elsewhere";
   ASSERT_TRUE(LoadRoute());
-  EXPECT_EQ(Config().Strecke, "Nord [Server] X=1");
+  EXPECT_EQ(Config().Strecke, "Nord [Server]");
   EXPECT_EQ(Route().RouteFrom, "Kiel Hafen");
   EXPECT_EQ(Route().RouteTo, "Oslo");
 }
