@@ -287,6 +287,18 @@ TEST_F(RoutePlanningUiTest, GpxImportKeepsTwelvePointsAndRefusesOtherFiles) {
   EXPECT_DOUBLE_EQ(Route().RouteLat[11], 53.0 + 0.3 * 11);
   EXPECT_EQ(RouteData::RouteName(), "Zigzag");
   EXPECT_EQ(dialogs.messages.last().text, "The route has more than 12 points; the first 12 were taken: " + path);
+
+  // Across the date line the legs pass the map's stations on the picture, yet no waypoint is
+  // near one: outside the data area.
+  GpxRoute far;
+  far.Name = "Dateline";
+  far.Points << GpxPoint{54.0, 179.0, {}, {}} << GpxPoint{54.5, -179.0, {}, {}};
+  const QString farPath = fx.dir.file("dateline.gpx");
+  ASSERT_TRUE(SaveGpxRoute(farPath, far));
+  dialogs.messages.clear();
+  map->ImportGpx(farPath);
+  EXPECT_FALSE(Plots().Selection.empty());
+  EXPECT_EQ(dialogs.texts(), QStringList{"Route outside data area!"});
 }
 
 TEST_F(RoutePlanningUiTest, StartedWithParametersPlanningSelectsStations) {
