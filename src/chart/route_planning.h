@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/edition.h"
-#include "base/settings_rules.h"  // HullSpeed
+#include "base/settings_rules.h"  // ApplyDerivedSettings, HullSpeed
 #include "chart/route_state.h"
 #include "data/obs_record.h"
 
