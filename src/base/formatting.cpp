@@ -85,6 +85,15 @@ QString PadLeft(const QString& text, int width, const QString& fill) {
   return fill.repeated(width - text.size()) + text;
 }
 
+QString SimplifiedName(const QString& name) {
+  QString out = name;
+  for (QChar& c : out)
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
+      c = QLatin1Char(' ');
+  return out.simplified();
+}
+
 QString FloatStr(double x, int width, int decimals) {
   const QString s = QString::number(x, 'f', decimals);
   return s.size() < width ? QString(width - s.size(), ' ') + s : s;

@@ -34,6 +34,9 @@ QString WindSpeedTextIn(double kt, int ffUnit);
 QString AlignValue(const QString& text, int width);
 QString PadLeft(const QString& text, int width, const QString& fill);
 QString FloatStr(double x, int width, int decimals);
+// A name read from a file (a route, a port, a station), fit for one line of a list or of the
+// settings file: control characters become blanks, runs of blanks one, none at either end.
+QString SimplifiedName(const QString& name);
 QString WaveHeightText(int dm);
 QString TenthsText(double x);
 // DOS code page umlauts to Windows-1252 letters, byte-wise.

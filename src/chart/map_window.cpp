@@ -76,6 +76,10 @@ void TMapPaintBox::mousePressEvent(QMouseEvent* e) { map_->MousePress(e); }
 void TMapPaintBox::mouseMoveEvent(QMouseEvent* e) { map_->MouseMove(e); }
 void TMapPaintBox::mouseReleaseEvent(QMouseEvent* e) { map_->MouseRelease(e); }
 void TMapPaintBox::mouseDoubleClickEvent(QMouseEvent* e) { map_->MouseDoubleClick(e); }
+void TMapPaintBox::leaveEvent(QEvent* e) {
+  QWidget::leaveEvent(e);
+  map_->MouseLeave();
+}
 void TMapPaintBox::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Map().Width = width();
@@ -281,7 +285,9 @@ void TFKarte::BuildToolBar() {
   connect(actualAction_, &QAction::triggered, this, [this] { ChooseData(0); });
   connect(fc, &QAction::triggered, this, [this] { ChooseData(1); });
   connect(outlookAction_, &QAction::triggered, this, [this] { ChooseData(2); });
-  AddButton("TBAktVhs", st->standardIcon(QStyle::SP_FileDialogDetailedView), popDaten_);
+  // A picture of its own: the style's grey list picture looks the same when the button is off
+  // (as it is during route planning).
+  AddButton("TBAktVhs", TextIcon("A/V"), popDaten_);
 
   popRegion4_ = new QMenu(this);
   const char* const areaItems[] = {"NichtAnzeigen1", "NordseeMitternacht1", "NordseeMittag1", "OstseeMitternacht1",
@@ -507,9 +513,11 @@ void TFKarte::Activate(bool checkDataAge) {
   AppState& app = App();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == "TMainform") resize(w->size());
+  // Wind first: preparing the controls then puts the station markers of route planning over
+  // it when the map opens for planning.
+  ChooseElementCode("F");
   Map().SeaAreaLayer = 0;
   PrepareControls();
-  ChooseElementCode("F");
   if (checkDataAge) CheckDataAge();
   const bool portsThere = !platform::FindFileNoCase(ProgramFileDir("Haefen.txt"), "Haefen.txt").isEmpty() && !StationList().empty();
   portsAction_->setEnabled(portsThere);
@@ -900,9 +908,16 @@ void TFKarte::MouseMove(QMouseEvent* e) {
     paintBox_->update();
     return;
   }
-  if (RouteMouseMove(pos)) return;
+  // The name under the pointer goes unless a station or port is found there again below.
+  if (RouteMouseMove(pos)) {
+    LBHint->hide();
+    return;
+  }
   const bool inside = lat > ViewSouth() && lat < ViewNorth() && lon > ViewWest() && lon < ViewEast();
-  if (!inside) return;
+  if (!inside) {
+    LBHint->hide();
+    return;
+  }
   if (Plots().Marked < 0 && !App().RoutePlanning) SetStatusPanel(2, ReportCountText());
   if (Map().SeaAreaLayer > 0) {
     SeaAreaHover(pos);
@@ -932,6 +947,15 @@ void TFKarte::MouseMove(QMouseEvent* e) {
         return;
       }
     }
+}
+
+void TFKarte::MouseLeave() {
+  // Off the map nothing is under the pointer: neither a name nor a waypoint's box stays.
+  LBHint->hide();
+  if (App().RoutePlanning && Route().ShownWaypoint >= 0) {
+    FlexInf->hide();
+    Route().ShownWaypoint = -1;
+  }
 }
 
 void TFKarte::MouseRelease(QMouseEvent* e) {
@@ -1016,9 +1040,10 @@ void TFKarte::ClosingTasks() {
   Map().SeaAreaLayer = 0;
   Times().AutoRunning = false;
   FlexInf->hide();
+  LBHint->hide();
   OVCSList->hide();
   OvcLtimes->hide();
-  LBStrecke->hide();
+  HideRouteList();
   HideDepartureControls();
   if (app.RoutePlanning && app.Edition != TEdition::Delmar && app.Edition != TEdition::Torven) ClearRouteOnMap();
   app.RoutePlanning = false;

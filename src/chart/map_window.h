@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "chart/route_state.h"
 #include "chart/time_controls.h"
 
 class TFKarte;
@@ -26,6 +28,7 @@ class TMapPaintBox : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
@@ -73,6 +76,7 @@ class TFKarte : public QWidget {
   QLineEdit* ATDEdit = nullptr;     // departure time at the first waypoint
   QWidget* Updown = nullptr;        // one hour earlier or later
   QListWidget* LBStrecke = nullptr; // stored routes
+  QDialog* RouteChooser = nullptr;  // the chooser that holds LBStrecke
   QPlainTextEdit* Memo2 = nullptr;  // the planning tip
   QLabel* LInfo = nullptr;
   QMenu* PopStrecke() const { return popStrecke_; }
@@ -81,6 +85,7 @@ class TFKarte : public QWidget {
   // The route menu's entries.
   void NewRoute();
   void ShowRouteList(bool deleting);
+  void HideRouteList();
   void ChooseStoredRoute(const QString& name);  // a double click in LBStrecke
   void SaveRoute();
   void ExportRoute();
@@ -122,6 +127,7 @@ class TFKarte : public QWidget {
   void MouseMove(QMouseEvent* e);
   void MouseRelease(QMouseEvent* e);
   void MouseDoubleClick(QMouseEvent* e);
+  void MouseLeave();
   // Activation; `checkDataAge` false for the data choice "Vorhersagen", which does not warn.
   void Activate(bool checkDataAge = true);
   void CheckDataAge();
@@ -181,6 +187,7 @@ class TFKarte : public QWidget {
   QPoint routeMouse_;              // the mouse while a leg or waypoint is drawn
   bool ctrlPress_ = false;         // a left press with Ctrl ends the route like the right button
   int languageListener_ = -1;
+  TRouteState stateBeforeDelete_ = TRouteState::Idle;  // back to it when the deleting is cancelled
   QString shownDeparture_;         // the text ATDEdit showed last
   QAction *marksAction_ = nullptr, *linesAction_ = nullptr;
 };

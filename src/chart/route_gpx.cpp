@@ -5,8 +5,12 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+#include "base/formatting.h"
+
 namespace {
 const char* const kGpxNamespace = "http://www.topografix.com/GPX/1/1";
+// GPX 1.0 has the same routes; files of hand-made tools carry no namespace at all.
+const char* const kGpx10Namespace = "http://www.topografix.com/GPX/1/0";
 
 // A coordinate attribute: a finite number within the limit.
 bool ReadCoordinate(const QXmlStreamAttributes& attributes, const char* name, double limit, double& value) {
@@ -51,14 +55,18 @@ GpxReadResult ReadGpxRoute(const QByteArray& bytes) {
   GpxPoint* point = nullptr;
   GpxPoint pending;
   QVector<GpxPoint> points;
-  QString routeName;
+  QString routeName, gpxNamespace;
   while (!r.atEnd()) {
     r.readNext();
     if (r.isStartElement()) {
-      const QStringView name = r.name();
+      // Elements of other namespaces (another program's extensions) are no part of the route.
+      const QStringView name = r.namespaceUri() == gpxNamespace ? r.name() : QStringView();
       if (!rootSeen) {
         rootSeen = true;
-        if (name != QLatin1String("gpx")) {
+        gpxNamespace = r.namespaceUri().toString();
+        if (r.name() != QLatin1String("gpx") ||
+            !(gpxNamespace.isEmpty() || gpxNamespace == QLatin1String(kGpxNamespace) ||
+              gpxNamespace == QLatin1String(kGpx10Namespace))) {
           result.Error = GpxReadError::NotGpx;
           return result;
         }
@@ -87,13 +95,13 @@ GpxReadResult ReadGpxRoute(const QByteArray& bytes) {
         }
         point = &pending;
       } else if (depthInRoute == 1 && name == QLatin1String("name")) {
-        routeName = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        routeName = SimplifiedName(r.readElementText(QXmlStreamReader::IncludeChildElements));
         --depthInRoute;
       } else if (depthInRoute == 2 && point && name == QLatin1String("name")) {
-        point->Name = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        point->Name = SimplifiedName(r.readElementText(QXmlStreamReader::IncludeChildElements));
         --depthInRoute;
       } else if (depthInRoute == 2 && point && name == QLatin1String("desc")) {
-        point->Desc = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        point->Desc = SimplifiedName(r.readElementText(QXmlStreamReader::IncludeChildElements));
         --depthInRoute;
       } else {
         r.skipCurrentElement();

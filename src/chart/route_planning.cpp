@@ -49,20 +49,16 @@ void WaypointMarker(QPainter& canvas, QPoint p, const QColor& colour) {
 
 // ---------------------------------------------------------------- ship and speed
 
-ShipData ShipDataFromSettings(const Settings& s, TEdition edition) {
+ShipData ShipDataFromSettings(const Settings& settings) {
+  // The values the settings dialog derives (ship speed, the motor speed of a sailing yacht
+  // whose "Motor" is 0), also where the dialog never ran.
+  Settings s = settings;
+  ApplyDerivedSettings(s);
   ShipData ship;
+  ship.Speed = s.ShipSpeed;
+  ship.SailingYacht = s.Schiffstyp;
   ship.Motor = s.Motor;
   ship.MitMotor = s.MitMotor;
-  if (edition == TEdition::Kamber || edition == TEdition::Parvol) {
-    ship.SailingYacht = false;
-    ship.Speed = s.Class < 1 ? 10 : s.Class;
-  } else if (s.Schiffstyp || edition == TEdition::Solwin) {
-    ship.SailingYacht = true;
-    ship.Speed = HullSpeed(s.Class);
-  } else {
-    ship.SailingYacht = false;
-    ship.Speed = s.Class < 1 ? 5.0 : s.Class;
-  }
   return ship;
 }
 
@@ -166,7 +162,7 @@ RouteNames NamesForRoute(QPoint first, QPoint last, const TobsList& list, TEditi
       const double d = std::hypot(double(LonToX(list[i].Lon) - p.x()), double(LatToY(list[i].Lat) - p.y()));
       if (d <= limit && d < best) {
         best = d;
-        name = list[i].Name.toString();
+        name = SimplifiedName(list[i].Name.toString());
       }
     }
     return name;
@@ -203,38 +199,33 @@ bool NameRoute() {
 // values of the departure's slot. Every later one gets its leg's distance and course, a speed
 // from the mean of the wind at the previous waypoint and the wind here (both in the slot the
 // leg starts in), the motor when that speed is below "Motor", and an arrival offset in slot
-// steps; its values come from the slot of that arrival. An arrival beyond the last slot ends
-// the computation. A waypoint without a forecast point within 200 km keeps the initial values,
-// but its leg still takes its time (at the previous speed), so that later arrivals stay right.
+// steps; its values come from the slot of that arrival.
+// Every leg takes its time, so that later arrivals and the route's totals stay right: a
+// waypoint without a forecast point within 200 km gets no weather, but its leg is sailed with
+// the wind carried over from the last waypoint with weather; an arrival beyond the last slot
+// gets no weather either, and it and every later leg are marked as beyond the forecast, sailed
+// with the winds of the last slot.
 RouteWeatherResult ComputeRouteWeather(const RouteWeatherInputs& in) {
   RouteWeatherResult out;
   if (!in.Forecast || in.TimeStepHours <= 0) return out;
   const TobsList& list = *in.Forecast;
   const int count = std::min<int>({int(in.Lat.size()), int(in.Lon.size()), kMaxRoutePoints});
-  const int slotCount = std::min(in.SlotCount, kMaxSlots);
+  const int slotCount = std::clamp(in.SlotCount, 1, kMaxSlots);
   const double v = in.Ship.Speed;
   double offset = (in.Departure - in.FirstForecastTime) * 24 / in.TimeStepHours;
   int s = std::clamp(in.CurrentSlot, 1, kMaxSlots);
-  bool haveWind = false;
+  bool haveWind = false, beyond = false;
   double windSpeed = 0, windDir = 0;  // remembered at the previous waypoint with weather
   float previousSpeed = -1;
   for (int k = 0; k < count; ++k) {
     TStrecke& r = out.Records[size_t(k)];
     const std::optional<int> point = NearestForecastPoint(in.Lat[size_t(k)], in.Lon[size_t(k)], in.Candidates, list);
-    if (!point) {
-      if (k > 0) {
-        const PlaneSailing leg = PlaneDistanceCourse(in.Lat[size_t(k - 1)], in.Lon[size_t(k - 1)],
-                                                     in.Lat[size_t(k)], in.Lon[size_t(k)]);
-        const double speed = previousSpeed > 0 ? previousSpeed : v / 2;
-        offset += float(leg.DistanceKm * kKmToNm) / speed / in.TimeStepHours;
-      }
-      continue;
-    }
-    out.WaypointStations[size_t(k)] = *point;
-    const TobsRecord& rec = list[*point];
+    if (point) out.WaypointStations[size_t(k)] = *point;
+    const TobsRecord* rec = point ? &list[*point] : nullptr;
     int slot = s;
     const QString position = PositionText(in.Lat[size_t(k)], in.Lon[size_t(k)], in.DegMin);
     if (k == 0) {
+      if (!rec) continue;
       r.Text = FormatDateTime("d/mm hh:mm", in.Departure, in.German) + "  " + position;
     } else {
       const PlaneSailing leg = PlaneDistanceCourse(in.Lat[size_t(k - 1)], in.Lon[size_t(k - 1)],
@@ -242,11 +233,13 @@ RouteWeatherResult ComputeRouteWeather(const RouteWeatherInputs& in) {
       r.Distance = float(leg.DistanceKm * kKmToNm);
       r.Course = float(leg.Course);
       auto legSpeed = [&](int windSlot) {
-        double ws = rec.WindSpeed[windSlot], wd = rec.WindDir[windSlot];
+        double ws = rec ? rec->WindSpeed[windSlot] : MissingValue;
+        double wd = rec ? rec->WindDir[windSlot] : MissingValue;
         if (haveWind && ws >= 0) MeanWind(windSpeed, windDir, ws, wd, ws, wd);
         else if (haveWind) ws = windSpeed, wd = windDir;
         float speed;
-        if (ws > 0) speed = float(SailingSpeed(ws, wd, r.Course, v, in.Ship.SailingYacht));
+        // A motor yacht makes its speed whatever the wind, also where no wind is known.
+        if (ws > 0 || !in.Ship.SailingYacht) speed = float(SailingSpeed(ws, wd, r.Course, v, in.Ship.SailingYacht));
         else speed = previousSpeed > 0 ? previousSpeed : float(v / 2);
         r.Motoring = false;
         if (speed < in.Ship.Motor && in.Ship.MitMotor) {
@@ -256,46 +249,62 @@ RouteWeatherResult ComputeRouteWeather(const RouteWeatherInputs& in) {
         r.Speed = speed;
         return offset + r.Distance / r.Speed / in.TimeStepHours;
       };
-      double arrival = legSpeed(s);
-      // Beyond the last slot: try the winds of the following slots while there are any.
-      int moves = 0;
-      while (SlotOfOffset(arrival) > slotCount && s + 1 < kMaxSlots && s + 1 < slotCount) {
-        ++s;
-        ++moves;
+      double arrival;
+      if (beyond) {
+        arrival = legSpeed(slotCount);
+      } else {
         arrival = legSpeed(s);
-      }
-      slot = int(Nearest(arrival)) + 1 + moves;
-      if (slot > slotCount || slot < 1) {
-        // This and every later waypoint keep their initial values.
-        r = TStrecke();
-        break;
+        // Beyond the last slot: try the winds of the following slots while there are any.
+        int moves = 0;
+        while (SlotOfOffset(arrival) > slotCount && s + 1 < kMaxSlots && s + 1 < slotCount) {
+          ++s;
+          ++moves;
+          arrival = legSpeed(s);
+        }
+        slot = int(Nearest(arrival)) + 1 + moves;
+        beyond = slot > slotCount || slot < 1;
       }
       offset = arrival;
       previousSpeed = r.Speed;
-      r.Text = FormatDateTime("d/mmm hh:mm", in.FirstForecastTime + arrival * in.TimeStepHours / 24, in.German) +
-               "  " + position;
+      r.ArrivalText = FormatDateTime("d/mmm hh:mm", in.FirstForecastTime + arrival * in.TimeStepHours / 24, in.German) +
+                      "  " + position;
+      r.BeyondForecast = beyond;
+      if (beyond) continue;
+      if (!rec) {
+        // No weather here; the next leg starts in the slot of this arrival.
+        s = slot;
+        continue;
+      }
+      r.Text = r.ArrivalText;
     }
-    r.WindDir = float(rec.WindDir[slot]);
-    r.WindSpeed = float(rec.WindSpeed[slot]);
-    r.AirTemp = float(rec.AirTemp[slot]);
-    r.WaterTemp = float(rec.WaterTemp[slot]);
-    r.WaveHeight = float(rec.WindSeaHeight[slot]);
-    r.WaveDir = float(rec.WindSeaDir[slot]);
-    r.WavePeriod = rec.WindSeaPeriod[slot];
-    r.WaveExtra = rec.WindSeaExtra[slot];
-    r.SwellHeight = float(rec.SwellHeight[slot]);
-    r.SwellDir = float(rec.SwellDir[slot]);
-    r.SwellPeriod = rec.SwellPeriod[slot];
-    r.CurrentSpeed = float(rec.CurrentSpeed[slot]);
-    r.CurrentDir = float(rec.CurrentDir[slot]);
-    if (rec.WindSpeed[slot] >= 0) {
+    const TobsRecord& f = *rec;
+    r.WindDir = float(f.WindDir[slot]);
+    r.WindSpeed = float(f.WindSpeed[slot]);
+    r.AirTemp = float(f.AirTemp[slot]);
+    r.WaterTemp = float(f.WaterTemp[slot]);
+    r.WaveHeight = float(f.WindSeaHeight[slot]);
+    r.WaveDir = float(f.WindSeaDir[slot]);
+    r.WavePeriod = f.WindSeaPeriod[slot];
+    r.WaveExtra = f.WindSeaExtra[slot];
+    r.SwellHeight = float(f.SwellHeight[slot]);
+    r.SwellDir = float(f.SwellDir[slot]);
+    r.SwellPeriod = f.SwellPeriod[slot];
+    r.CurrentSpeed = float(f.CurrentSpeed[slot]);
+    r.CurrentDir = float(f.CurrentDir[slot]);
+    if (f.WindSpeed[slot] >= 0) {
       haveWind = true;
-      windSpeed = rec.WindSpeed[slot];
-      windDir = rec.WindDir[slot];
+      windSpeed = f.WindSpeed[slot];
+      windDir = f.WindDir[slot];
     }
     s = slot;
   }
   return out;
+}
+
+bool RouteOutsideData(const std::array<int, kWaypointStationCount>& waypointStations, int pointCount) {
+  for (int k = 0; k < std::min(pointCount, kMaxRoutePoints); ++k)
+    if (waypointStations[size_t(k)] >= 0) return false;
+  return true;
 }
 
 RouteWeatherInputs CurrentRouteInputs() {
@@ -313,7 +322,7 @@ RouteWeatherInputs CurrentRouteInputs() {
   in.SlotCount = data.SlotCount;
   in.Departure = route.DepartureTime;
   in.CurrentSlot = std::max(1, data.CurrentSlot);
-  in.Ship = ShipDataFromSettings(Config(), App().Edition);
+  in.Ship = ShipDataFromSettings(Config());
   in.DegMin = Config().GradMin;
   in.German = ActiveLanguage() == Language::German;
   return in;
@@ -357,6 +366,17 @@ void DrawRouteLine(QPainter& canvas, const QVector<QPoint>& pixels, int movingWa
   canvas.restore();
 }
 
+RouteTotals TotalsOfRoute(const RouteWeather& records, int pointCount) {
+  RouteTotals t;
+  for (int k = 1; k < std::min(pointCount, kMaxRoutePoints); ++k) {
+    const TStrecke& r = records[size_t(k)];
+    if (r.Distance <= 0 || r.Speed <= 0) continue;
+    t.Nm += r.Distance;
+    t.Hours += r.Distance / r.Speed;
+  }
+  return t;
+}
+
 RouteLegTexts DrawRouteLegs(QPainter& canvas, const QVector<QPoint>& pixels, const RouteWeather& records,
                             int pointCount, bool mitMotor, const QString& routeName) {
   RouteLegTexts out;
@@ -364,20 +384,23 @@ RouteLegTexts DrawRouteLegs(QPainter& canvas, const QVector<QPoint>& pixels, con
   for (int k = 0; k < count; ++k) {
     const TStrecke& r = records[size_t(k)];
     const QPoint p = pixels[k];
-    if (k == 0) {
-      if (!r.Text.isEmpty()) DrawWindBarbBold(p.x(), p.y(), canvas, r.WindDir, r.WindSpeed, true, true, 1);
-    } else if (!r.Text.isEmpty()) {
-      out.Hours += r.Distance / r.Speed;
-      out.TotalNm += r.Distance;
-      DrawWindBarbBold(p.x(), p.y(), canvas, r.WindDir, r.WindSpeed, true, true, 1);
-      const QColor colour(PlotColor(r.Motoring && mitMotor ? pcBlue : pcRed));
-      LineLabel(pixels[k - 1], p, 1.0, colour,
-                QString::number(Nearest(r.Distance)) + " / " + QString::number(Nearest(r.Speed)), canvas);
-    } else {
-      WaypointMarker(canvas, p, Qt::gray);
+    if (k > 0 && r.Distance > 0 && r.Speed > 0) {
+      QString label = QString::number(Nearest(r.Distance)) + " / " + QString::number(Nearest(r.Speed));
+      QColor colour(PlotColor(r.Motoring && mitMotor ? pcBlue : pcRed));
+      if (r.BeyondForecast) {
+        label += "  " + MapString("STR61");
+        colour = Qt::darkGray;
+      }
+      LineLabel(pixels[k - 1], p, 1.0, colour, label, canvas);
     }
-    out.Panel2 = QString::number(Nearest(out.TotalNm)) + " nm (" + QString::number(Nearest(out.Hours)) + "h)";
+    if (!r.Text.isEmpty()) DrawWindBarbBold(p.x(), p.y(), canvas, r.WindDir, r.WindSpeed, true, true, 1);
+    else if (k > 0) WaypointMarker(canvas, p, Qt::gray);
   }
+  const RouteTotals totals = TotalsOfRoute(records, count);
+  out.TotalNm = totals.Nm;
+  out.Hours = totals.Hours;
+  if (count > 0)
+    out.Panel2 = QString::number(Nearest(out.TotalNm)) + " nm (" + QString::number(Nearest(out.Hours)) + "h)";
   out.Panel1 = routeName;
   return out;
 }
@@ -409,7 +432,7 @@ RouteLegTexts DrawPlannedRoute(QPainter& canvas) {
 }
 
 QString WaypointBoxText(const TStrecke& r, int ffUnit) {
-  if (r.Text.isEmpty()) return {};
+  if (r.Text.isEmpty()) return r.BeyondForecast ? r.ArrivalText + '\n' + MapString("STR61") + '\n' : QString();
   auto dir3 = [](double d) { return QString::number(Nearest(d)).rightJustified(3, '0'); };
   QString box = r.Text + '\n';
   if (r.WindSpeed > 0) {
@@ -467,13 +490,18 @@ QByteArray RouteCsv(const std::vector<double>& lat, const std::vector<double>& l
   QStringList header;
   for (const char* h : kHeader) header << quoted(QString::fromUtf8(h));
   QString text = header.join(',') + "\r\n";
+  // A waypoint on the prime meridian or the equator has a position all the same.
+  auto coordinate = [](double x) {
+    const QString text = HashFloatText(x);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+  };
   auto nearestIf = [](double v, bool write) { return write ? QString::number(Nearest(v)) : QString(); };
   const int count = std::min<int>({int(lat.size()), int(lon.size()), kMaxRoutePoints});
   for (int k = 0; k < count; ++k) {
     const TStrecke& r = records[size_t(k)];
     const QStringList fields = {
-        HashFloatText(lat[size_t(k)]),
-        HashFloatText(lon[size_t(k)]),
+        coordinate(lat[size_t(k)]),
+        coordinate(lon[size_t(k)]),
         r.Text.left(12),
         nearestIf(r.Speed, r.Speed >= 0),
         nearestIf(r.Distance, r.Distance > 0),

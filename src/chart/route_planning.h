@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/edition.h"
-#include "base/settings_rules.h"  // HullSpeed
+#include "base/settings_rules.h"  // ApplyDerivedSettings, HullSpeed
 #include "chart/route_state.h"
 #include "data/obs_record.h"
 
@@ -27,10 +27,11 @@ struct ShipData {
   double Motor = 0;         // knots, setting "Motor"
   bool MitMotor = false;    // setting "mit Motor"
 };
-// The ship data of the settings as the settings dialog derives them for an edition: Kamber and
-// Parvol have motor yachts of "Class" knots (10 below 1); a motor yacht runs "Class" knots (5
-// below 1); a sailing yacht the hull speed of its class.
-ShipData ShipDataFromSettings(const Settings& settings, TEdition edition);
+// The ship data of the settings with the values the settings dialog derives for the current
+// edition (ApplyDerivedSettings): Kamber and Parvol have motor yachts of "Class" knots (10 below
+// 1); a motor yacht runs "Class" knots (5 below 1); a sailing yacht the hull speed of its
+// class, and "Motor" 0 stands for 0.4 x that hull speed.
+ShipData ShipDataFromSettings(const Settings& settings);
 
 // Speed in knots of a boat of speed v on course `course` in a wind of w knots from `windDir`
 // degrees. A motor yacht makes v whatever the wind.
@@ -86,6 +87,9 @@ struct RouteWeatherResult {
 };
 // The weather at each waypoint's arrival (see route_planning.cpp for the rules).
 RouteWeatherResult ComputeRouteWeather(const RouteWeatherInputs& in);
+// Whether none of the first `pointCount` waypoints has a forecast point near it (waypoint
+// stations as ComputeRouteWeather finds them).
+bool RouteOutsideData(const std::array<int, kWaypointStationCount>& waypointStations, int pointCount);
 // The inputs of the current route with the map's data, selection, settings and departure.
 RouteWeatherInputs CurrentRouteInputs();
 // Computes the current route's weather into Route() (not in edition Delmar, whose voyages are
@@ -102,9 +106,14 @@ TDateTime StepDeparture(TDateTime departure, int hours, const TobsList& list, in
 QVector<QPoint> RoutePixels();
 // Route line through the waypoints and a marker at each (lime, or red for the one being moved).
 void DrawRouteLine(QPainter& canvas, const QVector<QPoint>& pixels, int movingWaypoint = -1);
-// Barbs at the waypoints, the leg labels "distance / speed" (blue when motoring, red otherwise)
-// and grey markers at waypoints without weather. Returns the status texts: panel 1 (the route
-// name) and panel 2 (total nm and hours).
+// The route's length and time: every leg reached, also those to waypoints without weather.
+struct RouteTotals {
+  double Nm = 0, Hours = 0;
+};
+RouteTotals TotalsOfRoute(const RouteWeather& records, int pointCount);
+// Barbs at the waypoints, the leg labels "distance / speed" (blue when motoring, red otherwise,
+// grey and marked for legs beyond the forecast) and grey markers at waypoints without weather.
+// Returns the status texts: panel 1 (the route name) and panel 2 (total nm and hours).
 struct RouteLegTexts {
   QString Panel1, Panel2;
   double TotalNm = 0, Hours = 0;
@@ -117,7 +126,8 @@ void DrawStoredRoute(QPainter& canvas, const RouteData& route);
 // The whole planned route of the map: line, markers, barbs and labels.
 RouteLegTexts DrawPlannedRoute(QPainter& canvas);
 
-// Lines of the waypoint box for a record (each ends in a line break); empty without Text.
+// Lines of the waypoint box for a record (each ends in a line break): the weather; for a
+// waypoint beyond the forecast its arrival and that mark; empty for any other without Text.
 QString WaypointBoxText(const TStrecke& r, int ffUnit);
 
 // ---------------------------------------------------------------- export

@@ -1,10 +1,13 @@
 // Route planning on the map window: the mouse rules of drawing and moving waypoints, the
 // departure controls, the route menu, the tip and the waypoint box. The computations are in
 // route_planning.cpp; this file only wires them to the window.
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QToolButton>
 
 #include "base/app_state.h"
@@ -39,6 +42,32 @@ double LegCourse(QPoint a, QPoint b) {
   return PlaneDistanceCourse(YToLat(a.y()), XToLon(a.x()), YToLat(b.y()), XToLon(b.x())).Course;
 }
 
+// Where the departure box goes beside the first waypoint: right of it, else left, below or
+// above, the first place that keeps clear of the first leg and the label written along it (and
+// stays on the map); right of it when none does.
+QPoint DepartureBoxPosition(const QVector<QPoint>& pixels, QSize size, const QRect& map) {
+  const QPoint p = pixels[0];
+  const int h = size.height(), w = size.width();
+  const QPoint candidates[] = {{p.x() + 8, p.y() - h / 2}, {p.x() - 8 - w, p.y() - h / 2},
+                               {p.x() - w / 2, p.y() + 8}, {p.x() - w / 2, p.y() - 8 - h}};
+  QPainterPath leg;
+  if (pixels.size() > 1) {
+    // The label never reaches the waypoint itself: the band starts a little way along the leg.
+    const QLineF along(p, pixels[1]);
+    QPainterPath line(along.length() > 12 ? along.pointAt(12 / along.length()) : QPointF(p));
+    line.lineTo(pixels[1]);
+    QPainterPathStroker band;
+    band.setWidth(2 * 16);  // the label's bold 12-pixel text on either side of the line
+    band.setCapStyle(Qt::FlatCap);
+    leg = band.createStroke(line);
+  }
+  for (const QPoint& c : candidates) {
+    const QRect box(c, size);
+    if (map.contains(box) && !leg.intersects(QRectF(box))) return c;
+  }
+  return candidates[0];
+}
+
 // A new or redrawn route collects its stations afresh.
 void EmptySelection() {
   PlotState& plots = Plots();
@@ -49,6 +78,12 @@ void EmptySelection() {
 
 QString TotalText(double totalNm, int legs) {
   return QString::number(Nearest(totalNm)) + " nm (" + QString::number(legs + 1) + ")";
+}
+
+// The length of each leg written along it, as while the route is drawn.
+void DrawLegLengths(QPainter& p, const QVector<QPoint>& px) {
+  for (int k = 1; k < px.size(); ++k)
+    LineLabel(px[k - 1], px[k], 1.0, QColor(PlotColor(pcRed)), QString::number(Nearest(LegNm(px[k - 1], px[k]))), p);
 }
 
 }  // namespace
@@ -80,12 +115,30 @@ void TFKarte::BuildRouteControls() {
   }
   Updown->hide();
 
-  LBStrecke = new QListWidget(this);
+  // The stored routes in a small chooser of their own: a click picks, OK or Enter (or a double
+  // click) takes the route, Cancel leaves everything as it was.
+  RouteChooser = new QDialog(this);
+  RouteChooser->setObjectName("RouteChooser");
+  auto* chooserLayout = new QVBoxLayout(RouteChooser);
+  LBStrecke = new QListWidget(RouteChooser);
   LBStrecke->setObjectName("LBStrecke");
-  LBStrecke->resize(160, 200);
-  LBStrecke->hide();
-  connect(LBStrecke, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { ChooseStoredRoute(item->text()); });
+  chooserLayout->addWidget(LBStrecke);
+  auto* chooserButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, RouteChooser);
+  chooserButtons->setObjectName("RouteChooserButtons");
+  chooserLayout->addWidget(chooserButtons);
+  RouteChooser->resize(240, 280);
+  connect(chooserButtons, &QDialogButtonBox::accepted, RouteChooser, &QDialog::accept);
+  connect(chooserButtons, &QDialogButtonBox::rejected, RouteChooser, &QDialog::reject);
+  connect(LBStrecke, &QListWidget::itemDoubleClicked, RouteChooser, &QDialog::accept);
+  connect(RouteChooser, &QDialog::accepted, this, [this] {
+    if (QListWidgetItem* item = LBStrecke->currentItem()) ChooseStoredRoute(item->text());
+    else HideRouteList();
+  });
+  connect(RouteChooser, &QDialog::rejected, this, [this] {
+    // Nothing chosen: a route about to be deleted stays, and so does the state before.
+    if (Route().RouteState == TRouteState::Delete) Route().RouteState = stateBeforeDelete_;
+    HideRouteList();
+  });
 
   Memo2 = new QPlainTextEdit(paintBox_);
   Memo2->setObjectName("Memo2");
@@ -97,6 +150,9 @@ void TFKarte::BuildRouteControls() {
   LInfo->hide();
 
   popStrecke_ = new QMenu(this);
+  // The click that closes the menu is not passed on to the map, where it would set the first
+  // point of a new route.
+  popStrecke_->setAttribute(Qt::WA_NoMouseReplay);
   const std::pair<const char*, const char*> items[] = {
       {"Neu1", "neu"},         {"Laden1", "Laden"},       {"Sichern1", "Sichern"},
       {"Loeschen1", "Löschen"}, {"Enroute1", "Enroute"},   {"Stationen1", "Stationen "},
@@ -276,9 +332,13 @@ void TFKarte::NewRoute() {
   AppState& app = App();
   if (!app.RoutePlanning) ToggleRoutePlanning();
   ClearRouteOnMap();
+  // A new route gets a name of its own when it is finished; the old one's name goes from the
+  // status bar (its totals go with the replot).
+  RouteData::RouteName().clear();
+  SetStatusPanel(1, QString());
   Route().RouteState = TRouteState::New;
   EmptySelection();
-  LBStrecke->hide();
+  HideRouteList();
   Replot();
 }
 
@@ -289,13 +349,17 @@ void TFKarte::ShowRouteList(bool deleting) {
   if (!names || names->isEmpty()) return;
   LBStrecke->clear();
   LBStrecke->addItems(*names);
-  QWidget* anchor = ToolBar1->findChild<QToolButton*>("TBStrecke");
-  const QPoint at = anchor ? anchor->mapTo(this, QPoint(0, anchor->height())) : QPoint(0, 0);
-  LBStrecke->move(std::max(0, at.x()), ToolBar1->geometry().bottom() + 1);
-  LBStrecke->show();
-  LBStrecke->raise();
-  if (deleting) Route().RouteState = TRouteState::Delete;
+  LBStrecke->setCurrentRow(0);
+  LBStrecke->setFocus();
+  RouteChooser->setWindowTitle(MapString(deleting ? "STR63" : "STR62"));
+  if (deleting) {
+    if (Route().RouteState != TRouteState::Delete) stateBeforeDelete_ = Route().RouteState;
+    Route().RouteState = TRouteState::Delete;
+  }
+  RouteChooser->open();
 }
+
+void TFKarte::HideRouteList() { RouteChooser->hide(); }
 
 void TFKarte::ChooseStoredRoute(const QString& name) {
   RouteData& route = Route();
@@ -306,7 +370,7 @@ void TFKarte::ChooseStoredRoute(const QString& name) {
                               platform::mbYes | platform::mbNo) == platform::mbYes &&
         store)
       store->DeleteRoute(name);
-    LBStrecke->hide();
+    HideRouteList();
     route.RouteState = TRouteState::Complete;
     Replot();
     return;
@@ -317,7 +381,7 @@ void TFKarte::ChooseStoredRoute(const QString& name) {
   PrepareControls();
   route.RouteState = TRouteState::Complete;
   route.DepartureTime = data.FirstForecastTime;
-  LBStrecke->hide();
+  HideRouteList();
   if (!store || !store->LoadRoute()) return;
   if (route.RoutePointCount > 0) RouteFromCoordinates();
   Replot();
@@ -385,6 +449,10 @@ void TFKarte::ImportGpx(const QString& path) {
   RouteFromCoordinates();
   if (Plots().Selection.empty()) NameRoute();  // outside the data area: says so
   else if (RouteData::RouteName().isEmpty()) NameRoute();
+  // Far legs (across the date line, say) can pass stations on the map while no waypoint comes
+  // near one: outside the data area all the same.
+  if (!Plots().Selection.empty() && route.HasWeather && RouteOutsideData(route.WaypointStations, route.RoutePointCount))
+    ShowTranslatedMessage(MapString("Str38"), platform::MsgType::Warning, platform::mbOK);
   Replot();
 }
 
@@ -397,11 +465,14 @@ void TFKarte::PlaceDepartureControls() {
   const QString text = FormatDateTime("ddd dd/mm hh", route.DepartureTime, ActiveLanguage() == Language::German);
   ATDEdit->setText(text);
   DepartureTextChanged();  // the slot follows the departure also when its text stays the same
-  ATDEdit->move(pixels[0].x() + 8, pixels[0].y() - ATDEdit->height() / 2);
+  const TEdition e = App().Edition;
+  const bool spinner = e != TEdition::Solwin && e != TEdition::Parvol;
+  const QSize size(ATDEdit->width() + (spinner ? Updown->sizeHint().width() + 1 : 0), ATDEdit->height());
+  const QPoint at = DepartureBoxPosition(pixels, size, paintBox_->rect());
+  ATDEdit->move(at);
   ATDEdit->show();
   ATDEdit->raise();
-  const TEdition e = App().Edition;
-  if (e != TEdition::Solwin && e != TEdition::Parvol) {
+  if (spinner) {
     Updown->move(ATDEdit->geometry().right() + 1, ATDEdit->y());
     Updown->show();
     Updown->raise();
@@ -433,11 +504,13 @@ void TFKarte::StepDepartureBy(int hours) {
 // ---------------------------------------------------------------- computing and drawing
 
 void TFKarte::ComputeRoute() {
+  // The box of the waypoint shown last belongs to the route as it was.
+  Route().ShownWaypoint = -1;
+  FlexInf->hide();
+  paintBox_->update();
   if (App().Edition == TEdition::Delmar) return;
   PlaceDepartureControls();
   ComputeCurrentRouteWeather();
-  Route().ShownWaypoint = -1;
-  paintBox_->update();
 }
 
 void TFKarte::RouteFromPixels() {
@@ -493,8 +566,7 @@ void TFKarte::PaintRoute(QPainter& p) {
   const QVector<QPoint>& px = route.WaypointPixels;
   if (route.RouteState == TRouteState::Drawing) {
     DrawRouteLine(p, px);
-    for (int k = 1; k < px.size(); ++k)
-      LineLabel(px[k - 1], px[k], 1.0, QColor(PlotColor(pcRed)), QString::number(Nearest(LegNm(px[k - 1], px[k]))), p);
+    DrawLegLengths(p, px);
     if (!px.isEmpty() && !routeMouse_.isNull()) {
       p.save();
       p.setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -508,11 +580,18 @@ void TFKarte::PaintRoute(QPainter& p) {
     return;
   }
   if (route.RoutePointCount == 0) return;
-  const RouteLegTexts texts = DrawPlannedRoute(p);
-  if (route.HasWeather) {
-    SetStatusPanel(1, texts.Panel1);
-    SetStatusPanel(2, texts.Panel2);
+  if (!route.HasWeather) {
+    // Delmar's map computes no weather along the route: it stays as drawn, with the length of
+    // every leg and the total.
+    const QVector<QPoint> pixels = RoutePixels();
+    DrawRouteLine(p, pixels);
+    DrawLegLengths(p, pixels);
+    SetStatusPanel(2, TotalText(route.RouteTotal, route.RouteLegCount));
+    return;
   }
+  const RouteLegTexts texts = DrawPlannedRoute(p);
+  SetStatusPanel(1, texts.Panel1);
+  SetStatusPanel(2, texts.Panel2);
 }
 
 void TFKarte::ShowWaypointBox(int k, QPoint pos) {
@@ -536,7 +615,9 @@ bool TFKarte::RouteMousePress(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const TRouteState state = route.RouteState;
   if (e->button() == Qt::RightButton) {
-    const bool menuState = state == TRouteState::Idle || state == TRouteState::Complete || state == TRouteState::Delete;
+    // Until its first point is set a new route can still be left for another entry of the menu.
+    const bool menuState = state == TRouteState::Idle || state == TRouteState::New ||
+                           state == TRouteState::Complete || state == TRouteState::Delete;
     if (!menuState || !(app.RoutePlanning || Plots().SelectionMode)) return app.RoutePlanning;
     if (!app.StartedWithParameters) {
       UpdateRouteMenu();
@@ -601,7 +682,9 @@ bool TFKarte::RouteMouseMove(QPoint pos) {
     case TRouteState::Complete: {
       const int k = WaypointNear(route.WaypointPixels.mid(0, route.RoutePointCount), pos);
       if (k < 0) {
-        if (route.ShownWaypoint >= 0) FlexInf->hide();
+        // Away from every waypoint its box goes, also when the route was computed since it
+        // was shown.
+        FlexInf->hide();
         route.ShownWaypoint = -1;
         return false;
       }
@@ -628,9 +711,16 @@ bool TFKarte::RouteMouseRelease(QMouseEvent* e) {
     return true;
   }
   if (route.RouteState == TRouteState::Moving && e->button() == Qt::LeftButton) {
+    const int k = route.MovingWaypoint;
     route.MovingWaypoint = -1;
     route.RouteState = TRouteState::Complete;
-    RouteFromPixels();
+    // Only the waypoint moved takes its position from the pixel: the others stay exactly where
+    // they were (a pixel is wider than the positions stored).
+    if (k >= 0 && k < std::min(route.RoutePointCount, kMaxRoutePoints)) {
+      route.RouteLat[size_t(k)] = YToLat(pos.y());
+      route.RouteLon[size_t(k)] = XToLon(pos.x());
+    }
+    RouteFromCoordinates();
     return true;
   }
   return false;
@@ -661,6 +751,8 @@ void TFKarte::FinishDrawnRoute(QPoint pos) {
   routeMouse_ = QPoint();
   paintBox_->setCursor(Qt::ArrowCursor);
   route.RouteState = TRouteState::Complete;
+  SetStatusPanel(2, TotalText(route.RouteTotal, route.RouteLegCount));
+  paintBox_->update();
   if (Plots().Selection.empty() || route.WaypointPixels.size() < 2) {
     // Outside the data area: the drawn route keeps no waypoints and gets no weather.
     route.RoutePointCount = 0;

@@ -43,6 +43,10 @@ struct TStrecke {
   int32_t Spare = -1;
   float CurrentSpeed = -1;   // tenths of a knot
   float CurrentDir = -1;     // degrees
+  // Beyond the weather: every leg reached gets its distance, course and speed, so that the
+  // route's totals cover it, also where its waypoint has no weather.
+  bool BeyondForecast = false;  // the arrival lies after the forecast's last slot
+  QString ArrivalText;          // arrival and position, also where there is no weather
 };
 using RouteWeather = std::array<TStrecke, kRouteWeatherRecords>;
 

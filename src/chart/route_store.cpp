@@ -1,5 +1,6 @@
 #include "chart/route_store.h"
 
+#include "base/formatting.h"
 #include "base/translation.h"
 #include "chart/route_planning.h"
 #include "platform/dialogs.h"
@@ -16,6 +17,8 @@ bool RouteNameTaken(const QStringList& names, const QString& name) {
   return names.contains(name, Qt::CaseInsensitive);
 }
 
+QString OtherRouteName(const QString& name) { return name.left(kStoredRouteNameLength - 1) + "1"; }
+
 bool SaveRouteAsked() {
   if (!NameRoute()) return false;
   RouteData& route = Route();
@@ -25,26 +28,29 @@ bool SaveRouteAsked() {
   if (!dialogs.InputText(caption, MapString("Str34"), from)) return false;
   if (!dialogs.InputText(caption, MapString("Str35"), to)) return false;
   if (!dialogs.InputText(caption, MapString("STR36"), name)) return false;
+  // Names go into the settings file and the route list: one line each.
+  from = SimplifiedName(from);
+  to = SimplifiedName(to);
   // The name is the key of the stored route: keep what the table keeps, so that it finds it again.
-  name = name.left(kStoredRouteNameLength);
+  name = SimplifiedName(name).left(kStoredRouteNameLength);
   TRouteStore* store = RouteStore();
   if (!store) return false;
   const std::optional<QStringList> names = store->RouteNames();
   if (!names) return false;
   bool replace = false;
-  if (RouteNameTaken(*names, name)) {
+  // A taken name is written over only when the user says so; every other name asked for after
+  // "No" may be taken as well and is asked about in the same way.
+  while (RouteNameTaken(*names, name)) {
     const platform::MsgButton answer = ShowTranslatedMessage(
         MapString("STR32"), platform::MsgType::Confirmation, platform::mbYes | platform::mbNo | platform::mbCancel);
-    if (answer == platform::mbCancel || answer == platform::mbNone) return false;
     if (answer == platform::mbYes) {
       replace = true;
-    } else {
-      QString other = name + "1";
-      if (!dialogs.InputText(caption, MapString("STR36"), other)) return false;
-      name = other.left(kStoredRouteNameLength);
-      // The new name may be taken as well: a row of its own would make two routes of one name.
-      replace = RouteNameTaken(*names, name);
+      break;
     }
+    if (answer != platform::mbNo) return false;
+    QString other = OtherRouteName(name);
+    if (!dialogs.InputText(caption, MapString("STR36"), other)) return false;
+    name = SimplifiedName(other).left(kStoredRouteNameLength);
   }
   StoredRoute stored;
   stored.RouteName = name;

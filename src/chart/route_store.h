@@ -43,8 +43,11 @@ void SetRouteStore(TRouteStore* store);
 // Whether `names` holds `name`, letter case ignored.
 bool RouteNameTaken(const QStringList& names, const QString& name);
 
+// The name proposed after "No" to replacing the route `name`: it with "1" appended, within the
+// stored length (so a name of full length loses its last character to the "1").
+QString OtherRouteName(const QString& name);
 // "Sichern": names the route, asks for its start, end and name (STR33 .. STR36), asks whether
-// to replace a route of that name (STR32: Yes replaces, No asks for another name proposing the
-// name + "1", Cancel stops) and stores it with its points rounded to two decimals. Returns
-// whether it was stored.
+// to replace a route of that name (STR32: Yes replaces, No asks for another name proposing
+// OtherRouteName, and asks again while the name given is taken; Cancel stops) and stores it
+// with its points rounded to two decimals. Returns whether it was stored.
 bool SaveRouteAsked();

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "base/app_state.h"
+#include "base/formatting.h"
 #include "base/settings.h"
 #include "chart/route_state.h"
 #include "platform/platform.h"
@@ -76,6 +77,9 @@ QString TimetableField(int weekday, int slot) {
 }
 
 int TRouteRecord::PointCount() const {
+  // A waypoint on the prime meridian or the equator is stored as 0: the count written with the
+  // route is the one to trust; the points that are not 0 only where no usable count was written.
+  if (Anzahl >= 2 && Anzahl <= kRouteTablePoints) return Anzahl;
   int count = 0;
   for (int i = 0; i < kRouteTablePoints; ++i)
     if (Lat[i] != 0 && Lon[i] != 0) count = i + 1;
@@ -190,12 +194,12 @@ bool TDModulef::LoadRoute() {
   QString& name = RouteData::RouteName();
   if (!routes.Locate(QStringLiteral("RouteName"), name)) {
     routes.First();
-    name = routes.AsText(QStringLiteral("RouteName"));
+    name = SimplifiedName(routes.AsText(QStringLiteral("RouteName")));
   }
   const TRouteRecord r = ReadRouteRecord(routes);
   RouteData& route = Route();
-  route.RouteFrom = r.From;
-  route.RouteTo = r.To;
+  route.RouteFrom = SimplifiedName(r.From);
+  route.RouteTo = SimplifiedName(r.To);
   route.RouteLat = r.Lat;
   route.RouteLon = r.Lon;
   route.RoutePointCount = r.PointCount();

@@ -26,8 +26,8 @@ struct TRouteRecord {
   QString RouteName, From, To;
   int Anzahl = 0;
   std::array<double, kRouteTablePoints> Lat{}, Lon{};
-  // The points in use: the highest point number whose latitude and longitude both differ
-  // from 0 (0 when there is none). Unused points hold 0, 0.
+  // The points in use: "Anzahl" when it is 2..12; otherwise the highest point number whose
+  // latitude and longitude both differ from 0 (0 when there is none). Unused points hold 0, 0.
   int PointCount() const;
 };
 

@@ -63,6 +63,14 @@ TEST(Formatting, ColumnsAndNumbers) {
   EXPECT_EQ(TwoDigits(-5), "-5");
 }
 
+TEST(Formatting, SimplifiedNameIsOneLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"R\n[Server]\nX=1", "R [Server] X=1"}, {"  Kiel\r\nOslo\t", "Kiel Oslo"}, {"a\x01\x1b" "b", "a b"},
+      {"a\u2028b\u0085c", "a b c"}, {"Förde  Ost", "Förde Ost"}, {"\n\r", ""}};
+  for (const auto& [in, want] : cases)
+    EXPECT_EQ(SimplifiedName(QString::fromUtf8(in)), QString::fromUtf8(want)) << in;
+}
+
 TEST(Formatting, ParseFloatAcceptsBothNotations) {
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -57,6 +57,24 @@ TEST(RouteGpxTest, RouteOfAnotherProgramAmongWaypointsAndTracks) {
   EXPECT_DOUBLE_EQ(r.Route.Points[2].Lon, 4.7);
 }
 
+TEST(RouteGpxTest, NamesComeOnOneLineAndOnlyGpxElementsCount) {
+  // Line breaks in a name would end up in the settings file as lines of their own.
+  const QByteArray file = R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" xmlns:x="urn:example:x">
+  <rte>
+    <name>R&#10;[Server]&#13;&#10;X=1&#9;</name>
+    <x:rtept lat="10" lon="10"/>
+    <rtept lat="54" lon="8"><name> Kiel&#10;Holtenau </name><x:name>Not this</x:name></rtept>
+    <rtept lat="55" lon="9"><desc>a&#9;b</desc></rtept>
+  </rte>
+</gpx>)";
+  const GpxReadResult r = ReadGpxRoute(file);
+  ASSERT_EQ(r.Error, GpxReadError::None);
+  EXPECT_EQ(r.Route.Name, "R [Server] X=1");
+  ASSERT_EQ(r.Route.Points.size(), 2);  // the point of the other namespace is none of the route's
+  EXPECT_EQ(r.Route.Points[0].Name, "Kiel Holtenau");
+  EXPECT_EQ(r.Route.Points[1].Desc, "a b");
+}
+
 TEST(RouteGpxTest, MoreThanTwelvePointsKeepTheFirstTwelve) {
   GpxRoute route;
   for (int i = 0; i < 15; ++i) route.Points << GpxPoint{50.0 + i * 0.1, 2.0, {}, {}};
@@ -73,6 +91,10 @@ TEST(RouteGpxTest, FilesThatAreNoGpxRoute) {
       {QByteArray(300, '\0'), GpxReadError::NotXml},
       {"lat,lon\n54,8\n", GpxReadError::NotXml},
       {"<html><body>54,8</body></html>", GpxReadError::NotGpx},
+      // Another format that happens to call its root "gpx".
+      {"<gpx xmlns=\"urn:example:other\"><rte><rtept lat=\"54\" lon=\"8\"/></rte></gpx>", GpxReadError::NotGpx},
+      {"<o:gpx xmlns:o=\"http://www.topografix.com/GPX/2/0\"><o:rte><o:rtept lat=\"54\" lon=\"8\"/></o:rte></o:gpx>",
+       GpxReadError::NotGpx},
       {"<gpx version=\"1.1\"><wpt lat=\"54\" lon=\"8\"/><trk/></gpx>", GpxReadError::NoRoute},
       {"<gpx><rte><rtept lat=\"54\" lon=\"8\"/><rtept lat=\"55\"", GpxReadError::NotXml},
       {"<gpx><rte><rtept lat=\"54\" lon=\"8\"/></rte><bad></gpx>", GpxReadError::NotXml},

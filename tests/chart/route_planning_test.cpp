@@ -44,21 +44,40 @@ TEST(SailingSpeedTest, Table) {
     EXPECT_NEAR(SailingSpeed(c.w, c.d, c.crs, c.v, c.sailing), c.expected, 1e-6) << c.why;
 }
 
-TEST(ShipDataTest, ByEditionAndKind) {
-  Settings s;
-  s.Class = 4;
-  s.Schiffstyp = true;
-  s.Motor = 3;
-  s.MitMotor = true;
-  EXPECT_DOUBLE_EQ(ShipDataFromSettings(s, TEdition::Osmara).Speed, 9.2);  // hull speed of "41 bis 45"
-  EXPECT_TRUE(ShipDataFromSettings(s, TEdition::Osmara).SailingYacht);
-  EXPECT_FALSE(ShipDataFromSettings(s, TEdition::Kamber).SailingYacht);  // Kamber runs motor ships
-  EXPECT_DOUBLE_EQ(ShipDataFromSettings(s, TEdition::Kamber).Speed, 4);
-  s.Schiffstyp = false;
-  s.Class = 0;
-  EXPECT_DOUBLE_EQ(ShipDataFromSettings(s, TEdition::Osmara).Speed, 5.0);
-  EXPECT_DOUBLE_EQ(ShipDataFromSettings(s, TEdition::Parvol).Speed, 10.0);
-  EXPECT_DOUBLE_EQ(HullSpeed(9), 5.7);
+TEST(ShipDataTest, ByEditionAndKindWithTheDerivedValues) {
+  struct Case {
+    TEdition edition;
+    int lengthClass;
+    bool sailing;
+    double motor;
+    double speed;
+    bool sailingYacht;
+    double motorSpeed;
+    const char* why;
+  } cases[] = {
+      {TEdition::Osmara, 4, true, 3, 9.2, true, 3, "hull speed of \"41 bis 45\""},
+      {TEdition::Osmara, 4, true, 0, 9.2, true, 0.4 * 9.2, "\"Motor\" 0 stands for 0.4 x the hull speed"},
+      {TEdition::Osmara, 9, true, 0, 5.7, true, 0.4 * 5.7, "a class outside 0..7 counts as class 0"},
+      {TEdition::Kamber, 4, true, 3, 4, false, 3, "Kamber runs motor ships of \"Class\" knots"},
+      {TEdition::Osmara, 0, false, 0, 5.0, false, 0, "a motor yacht below 1 kt runs 5 kt"},
+      {TEdition::Parvol, 0, false, 0, 10.0, false, 0, "Parvol's ships below 1 kt run 10 kt"},
+      {TEdition::Solwin, 2, false, 0, 7.7, true, 0.4 * 7.7, "Solwin always sails"},
+  };
+  const TEdition kept = App().Edition;
+  for (const Case& c : cases) {
+    App().Edition = c.edition;
+    Settings s;
+    s.Class = c.lengthClass;
+    s.Schiffstyp = c.sailing;
+    s.Motor = c.motor;
+    s.MitMotor = true;
+    const ShipData ship = ShipDataFromSettings(s);
+    EXPECT_DOUBLE_EQ(ship.Speed, c.speed) << c.why;
+    EXPECT_EQ(ship.SailingYacht, c.sailingYacht) << c.why;
+    EXPECT_DOUBLE_EQ(ship.Motor, c.motorSpeed) << c.why;
+    EXPECT_TRUE(ship.MitMotor);
+  }
+  App().Edition = kept;
 }
 
 // ---------------------------------------------------------------- weather along the route
@@ -158,16 +177,58 @@ TEST_F(RouteWeatherTest, DepartureLaterStartsInItsSlot) {
   EXPECT_FLOAT_EQ(r.Records[2].WindSpeed, 14);
 }
 
-TEST_F(RouteWeatherTest, PastTheLastSlotLaterWaypointsKeepTheirInitialValues) {
+TEST_F(RouteWeatherTest, PastTheLastSlotLaterWaypointsGetNoWeatherButTheirLegsCount) {
   in.SlotCount = 2;
+  in.Lat.push_back(54.9);
+  in.Lon.push_back(3.0);
   const RouteWeatherResult r = ComputeRouteWeather(in);
   EXPECT_FALSE(r.Records[1].Text.isEmpty());
-  const TStrecke initial;
-  EXPECT_TRUE(r.Records[2].Text.isEmpty());
-  EXPECT_FLOAT_EQ(r.Records[2].Distance, initial.Distance);
-  EXPECT_FLOAT_EQ(r.Records[2].WindSpeed, -1);
-  EXPECT_FLOAT_EQ(r.Records[2].Speed, 0);
-  EXPECT_EQ(r.Records[2].SwellPeriod, -1);
+  EXPECT_FALSE(r.Records[1].BeyondForecast);
+  const double legNm = 0.3 * kKmPerDegree * kKmToNm;
+  for (int k = 2; k <= 3; ++k) {
+    const TStrecke& b = r.Records[size_t(k)];
+    EXPECT_TRUE(b.Text.isEmpty()) << k;
+    EXPECT_TRUE(b.BeyondForecast) << k;
+    EXPECT_FLOAT_EQ(b.WindSpeed, -1);
+    EXPECT_FLOAT_EQ(b.AirTemp, -1);
+    EXPECT_EQ(b.SwellPeriod, -1);
+    // The leg is there all the same, sailed at the boat's speed, with its arrival.
+    EXPECT_NEAR(b.Distance, legNm, 1e-4);
+    EXPECT_FLOAT_EQ(b.Speed, 6);
+    EXPECT_TRUE(b.ArrivalText.startsWith(FormatDateTime("d/mmm hh:mm", first + k * legNm / 6 / 24) + "  "))
+        << b.ArrivalText.toStdString();
+  }
+  const RouteTotals totals = TotalsOfRoute(r.Records, 4);
+  EXPECT_NEAR(totals.Nm, 3 * legNm, 1e-3);
+  EXPECT_NEAR(totals.Hours, 3 * legNm / 6, 1e-3);
+  // The waypoint box says when it arrives and that the forecast ends before.
+  const Language kept = ActiveLanguage();
+  SetActiveLanguage(Language::German);
+  const QString box = WaypointBoxText(r.Records[2], 0);
+  SetActiveLanguage(kept);
+  EXPECT_EQ(box, r.Records[2].ArrivalText + QString::fromUtf8("\nnach Vorhersageende\n"));
+  EXPECT_EQ(WaypointBoxText(TStrecke(), 0), "");
+}
+
+TEST_F(RouteWeatherTest, MotorYachtMakesItsSpeedToAWaypointWithoutForecastPoint) {
+  // The first leg already leads 255 km from every point: no weather there, yet a motor yacht
+  // makes its 6 kt on it as anywhere, and the totals count it.
+  in.Lat = {54.0, 56.9, 54.6};
+  in.Lon = {3.0, 3.0, 3.0};
+  in.SlotCount = 48;
+  const RouteWeatherResult r = ComputeRouteWeather(in);
+  EXPECT_EQ(r.WaypointStations[1], -1);
+  EXPECT_TRUE(r.Records[1].Text.isEmpty());
+  EXPECT_FALSE(r.Records[1].BeyondForecast);
+  EXPECT_FLOAT_EQ(r.Records[1].Speed, 6);
+  const double outNm = 2.9 * kKmPerDegree * kKmToNm, backNm = 2.3 * kKmPerDegree * kKmToNm;
+  EXPECT_NEAR(r.Records[1].Distance, outNm, 1e-3);
+  ASSERT_FALSE(r.Records[2].Text.isEmpty());
+  EXPECT_TRUE(r.Records[2].Text.startsWith(FormatDateTime("d/mmm hh:mm", first + (outNm + backNm) / 6 / 24) + "  "))
+      << r.Records[2].Text.toStdString();
+  const RouteTotals totals = TotalsOfRoute(r.Records, 3);
+  EXPECT_NEAR(totals.Nm, outNm + backNm, 1e-3);
+  EXPECT_NEAR(totals.Hours, (outNm + backNm) / 6, 1e-3);
 }
 
 TEST_F(RouteWeatherTest, WaypointFarFromEveryPointGetsNoWeatherButItsLegStillTakesTime) {
@@ -197,6 +258,8 @@ TEST_F(RouteWeatherTest, LegLabelsBlueWhenMotoredAndGreyMarkersWithoutWeather) {
   in.SlotCount = 3;                   // the second leg arrives past the last slot
   const RouteWeatherResult r = ComputeRouteWeather(in);
   const QVector<QPoint> pixels = {{100, 300}, {100, 200}, {100, 100}};
+  const Language kept = ActiveLanguage();
+  SetActiveLanguage(Language::English);
   RecordingPaintDevice dev;
   RouteLegTexts texts;
   {
@@ -204,16 +267,19 @@ TEST_F(RouteWeatherTest, LegLabelsBlueWhenMotoredAndGreyMarkersWithoutWeather) {
     texts = DrawRouteLegs(p, pixels, r.Records, 3, true, "KielOslo");
   }
   const QList<RecordedOp> labels = dev.Ops(RecordedOp::Text);
-  ASSERT_EQ(labels.size(), 1) << dev.Dump().toStdString();
+  ASSERT_EQ(labels.size(), 2) << dev.Dump().toStdString();
   EXPECT_EQ(labels[0].text.trimmed(), "18 / 4");  // 4.5 rounds to the even 4
   EXPECT_EQ(labels[0].PenColor(), QColor(PlotColor(pcBlue)));
-  // The waypoint past the forecast: a grey square, no barb, not counted.
+  // The leg past the forecast: labelled in grey and marked, its waypoint a grey square, no barb.
+  EXPECT_EQ(labels[1].text.trimmed(), "18 / 4  beyond the forecast");
+  EXPECT_EQ(labels[1].PenColor(), QColor(Qt::darkGray));
   bool grey = false;
   for (const RecordedOp& op : dev.Ops(RecordedOp::Rect))
     grey |= op.rect.contains(QPointF(100, 100)) && op.BrushColor() == QColor(Qt::gray);
   EXPECT_TRUE(grey) << dev.Dump().toStdString();
   EXPECT_EQ(texts.Panel1, "KielOslo");
-  EXPECT_EQ(texts.Panel2, "18 nm (4h)");
+  // The whole route: both legs at 4.5 kt.
+  EXPECT_EQ(texts.Panel2, "36 nm (8h)");
   // Without "mit Motor" the same leg is labelled red.
   RecordingPaintDevice red;
   {
@@ -221,6 +287,7 @@ TEST_F(RouteWeatherTest, LegLabelsBlueWhenMotoredAndGreyMarkersWithoutWeather) {
     DrawRouteLegs(p, pixels, r.Records, 3, false, "KielOslo");
   }
   EXPECT_EQ(red.Ops(RecordedOp::Text).value(0).PenColor(), QColor(PlotColor(pcRed)));
+  SetActiveLanguage(kept);
 }
 
 // ---------------------------------------------------------------- mouse rules
@@ -270,7 +337,7 @@ TEST(RouteCsvTest, BytesAsWrittenByHand) {
       "\"0.8\",\"8\",\"9\",\r\n"
       "\"55.13\",\"-.25\",\"1\"\"2 \"\"quoted\"\"\",\"6\",\"18\",\"92\",\"250\",\"20\",\"\",\"0.0\",\"\",\"\",\"\","
       "\"0.0\",\"0\",\"\",\r\n"
-      "\"56\",\"\",\"\",\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"-1\",\"\",\r\n";
+      "\"56\",\"0\",\"\",\"0\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"-1\",\"\",\r\n";
   // Compared as Latin-1 text, so that a difference shows as text.
   EXPECT_EQ(QString::fromLatin1(RouteCsv({54.5, 55.125, 56}, {3.2, -0.25, 0}, records)), QString::fromLatin1(expected));
 }

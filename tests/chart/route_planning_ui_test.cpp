@@ -1,6 +1,8 @@
 // Route planning with the mouse on the map window: drawing, moving a waypoint, the departure
 // controls, the route menu, the waypoint box, saving and loading, and GPX files.
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "base/app_state.h"
+#include "base/rounding.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "chart/map_view.h"
@@ -18,6 +21,7 @@
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
 #include "data/data_state.h"
+#include "data/geometry.h"
 #include "ferries/route_db.h"
 #include "platform/dialogs.h"
 #include "support/map_fixture.h"
@@ -81,6 +85,15 @@ class RoutePlanningUiTest : public ::testing::Test {
     EXPECT_EQ(Route().WaypointPixels.size(), 2);
     QTest::mouseClick(box(), Qt::LeftButton, {}, point(2, 3));
     QTest::mouseClick(box(), Qt::RightButton, {}, point(3, 4));
+  }
+  // A route of two points stored directly in the route table.
+  void StoreRoute(const QString& name, std::pair<double, double> a, std::pair<double, double> b) {
+    StoredRoute stored;
+    stored.RouteName = name;
+    stored.Count = 2;
+    stored.Lat = {a.first, b.first};
+    stored.Lon = {a.second, b.second};
+    ASSERT_TRUE(module->SaveRoute(stored, false));
   }
   MapFixture fx;
   std::unique_ptr<TMainform> main;
@@ -274,6 +287,18 @@ TEST_F(RoutePlanningUiTest, GpxImportKeepsTwelvePointsAndRefusesOtherFiles) {
   EXPECT_DOUBLE_EQ(Route().RouteLat[11], 53.0 + 0.3 * 11);
   EXPECT_EQ(RouteData::RouteName(), "Zigzag");
   EXPECT_EQ(dialogs.messages.last().text, "The route has more than 12 points; the first 12 were taken: " + path);
+
+  // Across the date line the legs pass the map's stations on the picture, yet no waypoint is
+  // near one: outside the data area.
+  GpxRoute far;
+  far.Name = "Dateline";
+  far.Points << GpxPoint{54.0, 179.0, {}, {}} << GpxPoint{54.5, -179.0, {}, {}};
+  const QString farPath = fx.dir.file("dateline.gpx");
+  ASSERT_TRUE(SaveGpxRoute(farPath, far));
+  dialogs.messages.clear();
+  map->ImportGpx(farPath);
+  EXPECT_FALSE(Plots().Selection.empty());
+  EXPECT_EQ(dialogs.texts(), QStringList{"Route outside data area!"});
 }
 
 TEST_F(RoutePlanningUiTest, StartedWithParametersPlanningSelectsStations) {
@@ -339,12 +364,7 @@ TEST_F(RoutePlanningUiTest, TipMenuByEditionAndTheStoredRouteOfTheFerryEditions)
   button("TBStrecke")->click();
   ASSERT_FALSE(App().RoutePlanning);
   App().Edition = TEdition::Parvol;
-  StoredRoute stored;
-  stored.RouteName = "Ferry";
-  stored.Count = 2;
-  stored.Lat = {53.7, 55.1};
-  stored.Lon = {0.4, 4.4};
-  ASSERT_TRUE(module->SaveRoute(stored, false));
+  StoreRoute("Ferry", {53.7, 0.4}, {55.1, 4.4});
   ResetRoute();
   Config().Strecke = "ferry";
   map->ShowMap();
@@ -352,6 +372,194 @@ TEST_F(RoutePlanningUiTest, TipMenuByEditionAndTheStoredRouteOfTheFerryEditions)
   const QPoint a = point(1, 0), b(LonToX(4.4), LatToY(55.1));
   const QImage picture = box()->grab().toImage();
   EXPECT_EQ(picture.pixelColor((a + b) / 2), QColor(PlotColor(pcRed)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutePlanningUiTest, NewRouteKeepsTheMenuAndLoadIsAChooser) {
+  DrawFourWaypoints();
+  dialogs.inputAnswers = {"Start", "End", "Crossing"};
+  map->SaveRoute();
+  StoreRoute("Other", {55.1, 4.4}, {56.5, 6.4});
+  box()->repaint();
+  ASSERT_EQ(map->StatusPanel(1), "Crossing");
+
+  // "neu": the old name and totals leave the status bar; until the first point the right
+  // button still opens the menu, and closing the menu plants nothing.
+  menuEntry("Neu1")->trigger();
+  EXPECT_EQ(map->StatusPanel(1), "");
+  EXPECT_FALSE(map->StatusPanel(2).contains(" nm")) << map->StatusPanel(2).toStdString();
+  EXPECT_TRUE(RouteData::RouteName().isEmpty());
+  QTest::mouseClick(box(), Qt::RightButton, {}, point(2, 2));
+  ASSERT_TRUE(map->PopStrecke()->isVisible());
+  EXPECT_TRUE(menuEntry("Laden1")->isEnabled());
+  EXPECT_FALSE(menuEntry("Sichern1")->isEnabled());
+  // A left click beside the menu closes it and sets no point.
+  QTest::mouseClick(map->windowHandle(), Qt::LeftButton, {}, box()->mapTo(map.get(), point(0, 0)));
+  EXPECT_FALSE(map->PopStrecke()->isVisible());
+  EXPECT_EQ(Route().RouteState, TRouteState::New);
+  EXPECT_TRUE(Route().WaypointPixels.isEmpty());
+
+  // "Laden": a chooser with a title and OK/Cancel. Cancel loads nothing.
+  auto* buttons = map->RouteChooser->findChild<QDialogButtonBox*>();
+  ASSERT_TRUE(buttons);
+  map->ShowRouteList(false);
+  ASSERT_TRUE(map->RouteChooser->isVisible());
+  EXPECT_EQ(map->RouteChooser->windowTitle(), "Load route");
+  ASSERT_EQ(map->LBStrecke->count(), 2);
+  buttons->button(QDialogButtonBox::Cancel)->click();
+  EXPECT_FALSE(map->RouteChooser->isVisible());
+  EXPECT_EQ(Route().RoutePointCount, 0);
+  // A single click on a route and OK load it.
+  map->ShowRouteList(false);
+  QListWidgetItem* second = map->LBStrecke->item(1);
+  QTest::mouseClick(map->LBStrecke->viewport(), Qt::LeftButton, {},
+                    map->LBStrecke->visualItemRect(second).center());
+  buttons->button(QDialogButtonBox::Ok)->click();
+  EXPECT_FALSE(map->RouteChooser->isVisible());
+  EXPECT_EQ(RouteData::RouteName(), "Other");
+  EXPECT_EQ(Route().RoutePointCount, 2);
+  // Enter takes the route chosen.
+  map->ShowRouteList(false);
+  map->LBStrecke->setCurrentRow(0);
+  QTest::keyClick(map->LBStrecke, Qt::Key_Return);
+  EXPECT_FALSE(map->RouteChooser->isVisible());
+  EXPECT_EQ(RouteData::RouteName(), "Crossing");
+  EXPECT_EQ(Route().RoutePointCount, 4);
+  // Deleting: its own title; Cancel deletes nothing and leaves the route as it was.
+  map->ShowRouteList(true);
+  EXPECT_EQ(map->RouteChooser->windowTitle(), "Delete route");
+  buttons->button(QDialogButtonBox::Cancel)->click();
+  EXPECT_EQ(module->RouteNames(), (QStringList{"Crossing", "Other"}));
+  EXPECT_EQ(Route().RouteState, TRouteState::Complete);
+}
+
+TEST_F(RoutePlanningUiTest, WaypointBoxAndStationHintGoWhenNothingIsUnderThePointer) {
+  DrawFourWaypoints();
+  const QPoint empty = (point(1, 0) + point(2, 0)) / 2 + QPoint(-40, 0);  // west of the route, no station
+  // The box of the first waypoint; the departure moved an hour with the spinner; the pointer away.
+  QTest::mouseMove(box(), point(1, 0) + QPoint(1, 1));
+  ASSERT_TRUE(map->FlexInf->isVisible());
+  map->Updown->findChild<QToolButton*>("UpdownUp")->click();
+  QTest::mouseMove(box(), empty);
+  EXPECT_FALSE(map->FlexInf->isVisible());
+  // Leaving the map takes both the box and the name under the pointer away.
+  QTest::mouseMove(box(), point(2, 3) + QPoint(1, 1));
+  ASSERT_TRUE(map->FlexInf->isVisible());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(box(), &leave);
+  EXPECT_FALSE(map->FlexInf->isVisible());
+  QTest::mouseMove(box(), point(0, 2));  // a station off the route
+  ASSERT_TRUE(map->LBHint->isVisible());
+  QCoreApplication::sendEvent(box(), &leave);
+  EXPECT_FALSE(map->LBHint->isVisible());
+  // Nor does the name stay over the closing and opening of the map.
+  QTest::mouseMove(box(), point(0, 2) + QPoint(1, 0));
+  ASSERT_TRUE(map->LBHint->isVisible());
+  map->close();
+  main->OpenMap(11);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(map->LBHint->isVisible());
+  // While a leg is drawn the name under the pointer goes as well.
+  QTest::mouseMove(box(), point(0, 2));
+  ASSERT_TRUE(map->LBHint->isVisible());
+  button("TBStrecke")->click();
+  menuEntry("Neu1")->trigger();
+  QTest::mouseClick(box(), Qt::LeftButton, {}, point(1, 0));
+  QTest::mouseMove(box(), point(0, 2) + QPoint(1, 1));
+  EXPECT_FALSE(map->LBHint->isVisible());
+}
+
+TEST_F(RoutePlanningUiTest, MovingAWaypointLeavesTheOthersExactlyWhereTheyAre) {
+  GpxRoute gpx;
+  gpx.Name = "Row";
+  for (const auto& [lat, lon] : {std::pair{53.7, 0.4}, {53.7, 4.4}, {53.7, 6.4}, {55.1, 8.4}})
+    gpx.Points << GpxPoint{lat, lon, {}, {}};
+  const QString path = fx.dir.file("row.gpx");
+  ASSERT_TRUE(SaveGpxRoute(path, gpx));
+  map->ImportGpx(path);
+  ASSERT_EQ(Route().RoutePointCount, 4);
+  const QPoint from = RoutePixels()[2];
+  QTest::mousePress(box(), Qt::LeftButton, {}, from);
+  ASSERT_EQ(Route().RouteState, TRouteState::Moving);
+  QTest::mouseMove(box(), point(2, 3));
+  QTest::mouseRelease(box(), Qt::LeftButton, {}, point(2, 3));
+  EXPECT_NEAR(Route().RouteLat[2], 52.3 + 1.4 * 2, 0.02);
+  for (int k : {0, 1, 3}) {
+    EXPECT_EQ(Route().RouteLat[size_t(k)], gpx.Points[k].Lat) << k;
+    EXPECT_EQ(Route().RouteLon[size_t(k)], gpx.Points[k].Lon) << k;
+  }
+}
+
+TEST_F(RoutePlanningUiTest, PlanningFromTheMainMenuShowsTheStationMarkersAsTheButtonDoes) {
+  const TobsRecord& r = Data().ForecastList[12];
+  const QPoint station(LonToX(r.Lon), LatToY(r.Lat) + 2);  // the bottom edge of its triangle
+  for (const char* way : {"button", "menu"}) {
+    SCOPED_TRACE(way);
+    map->close();
+    if (QString(way) == "button") {
+      main->OpenMap(11);
+      button("TBStrecke")->click();
+    } else {
+      main->OpenMap(12);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(App().RoutePlanning);
+    EXPECT_EQ(Plots().Code, "S");
+    EXPECT_EQ(map->StatusPanel(1), "Stationname");
+    EXPECT_EQ(box()->grab().toImage().pixelColor(station), QColor(PlotColor(pcBlue)));
+    // The data choice does nothing while planning, and shows it.
+    EXPECT_FALSE(button("TBAktVhs")->isEnabled());
+  }
+}
+
+TEST_F(RoutePlanningUiTest, DelmarShowsTheLastLegOfAFinishedRoute) {
+  App().Edition = TEdition::Delmar;
+  DrawFourWaypoints();
+  const RouteData& route = Route();
+  ASSERT_EQ(route.RouteState, TRouteState::Complete);
+  ASSERT_EQ(route.RoutePointCount, 4);
+  EXPECT_FALSE(route.HasWeather);
+  double total = 0;
+  for (int k = 1; k < 4; ++k)
+    total += PlaneDistanceCourse(route.RouteLat[size_t(k - 1)], route.RouteLon[size_t(k - 1)],
+                                 route.RouteLat[size_t(k)], route.RouteLon[size_t(k)])
+                 .DistanceKm * kKmToNm;
+  const QImage picture = box()->grab().toImage();
+  EXPECT_EQ(map->StatusPanel(2), QString::number(Nearest(total)) + " nm (4)");
+  const QVector<QPoint> px = RoutePixels();
+  EXPECT_EQ(picture.pixelColor(px[3] + QPoint(3, 3)), QColor(0x00, 0xFF, 0x00));  // the lime end marker
+  // The last leg's length written along it in red.
+  int red = 0;
+  const QPoint mid = (px[2] + px[3]) / 2;
+  for (int y = mid.y() - 25; y <= mid.y() + 25; ++y)
+    for (int x = mid.x() - 25; x <= mid.x() + 25; ++x)
+      red += picture.valid(x, y) && picture.pixelColor(x, y) == QColor(PlotColor(pcRed));
+  EXPECT_GT(red, 10);
+  EXPECT_FALSE(map->ATDEdit->isVisible());
+}
+
+TEST_F(RoutePlanningUiTest, TheDepartureBoxKeepsClearOfTheFirstLegsLabel) {
+  // Parvol has no spinner; the box stood right of the first waypoint, over a leg to the east.
+  for (TEdition e : {TEdition::Parvol, TEdition::Osmara}) {
+    App().Edition = e;
+    if (!App().RoutePlanning) button("TBStrecke")->click();
+    menuEntry("Neu1")->trigger();
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(2, 1));
+    QTest::mouseClick(box(), Qt::LeftButton, {}, point(2, 3));
+    QTest::mouseClick(box(), Qt::RightButton, {}, point(3, 4));
+    ASSERT_TRUE(map->ATDEdit->isVisible());
+    const QRect taken = map->ATDEdit->geometry().united(map->Updown->isVisible() ? map->Updown->geometry() : QRect());
+    const QPoint a = point(2, 1), b = point(2, 3);
+    for (int i = 1; i < 10; ++i)
+      for (int across = -12; across <= 12; across += 4) {
+        const QPoint p = a + (b - a) * i / 10 + QPoint(0, across);
+        EXPECT_FALSE(taken.contains(p)) << int(e) << ": " << p.x() << "," << p.y();
+      }
+    EXPECT_TRUE(box()->rect().contains(taken));
+  }
 }
 
 }  // namespace

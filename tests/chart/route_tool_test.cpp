@@ -1,5 +1,7 @@
 // osmara-tool sailing-speed and route-weather, run as programs on a small program directory.
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
@@ -104,14 +106,75 @@ TEST_F(RouteWeatherTool, DepartureTakesItsSlotAndClampsIntoTheForecast) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.json().object()["Departure"].toString(), FormatDateTime("yyyy-mm-dd hh:nn", fx.base)) << offset;
   }
-  // Late in the forecast: the later waypoints lie past its end and keep their initial values.
+  // Late in the forecast: the later waypoints lie past its end and get no weather, but the
+  // route's distance and time cover every leg.
   r = Run({"--points", points, "--departure", FormatDateTime("yyyy-mm-dd hh:nn", fx.base + 46 * 3 / 24.0)});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QJsonObject last = r.json().object()["waypoints"].toArray()[3].toObject();
+  const QJsonObject o = r.json().object();
+  const QJsonObject last = o["waypoints"].toArray()[3].toObject();
   EXPECT_EQ(last["Text"].toString(), "");
   EXPECT_DOUBLE_EQ(last["WindSpeed"].toDouble(), -1);
-  EXPECT_DOUBLE_EQ(last["Distance"].toDouble(), -1);
-  EXPECT_EQ(last["Motoring"].toBool(), false);
+  EXPECT_TRUE(last["BeyondForecast"].toBool());
+  EXPECT_GT(last["Distance"].toDouble(), 0);
+  double total = 0;
+  for (const QJsonValue w : o["waypoints"].toArray()) total += std::max(0.0, w.toObject()["Distance"].toDouble());
+  EXPECT_NEAR(o["total_nm"].toDouble(), total, 1e-3);
+}
+
+TEST_F(RouteWeatherTool, ShipDataWithTheDerivedMotorSpeed) {
+  // Settings as a user leaves them: a sailing yacht of class 2 (7.7 kt) with "Motor" 0. The
+  // program reads that as 0.4 x the hull speed; so does the tool.
+  ASSERT_EQ(RunBuiltProgram("osmara-tool", {"settings", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--set",
+                                            "Schiffsdaten.Class=2", "--set", "Schiffsdaten.Schiffstyp=1", "--set",
+                                            "Schiffsdaten.mit Motor=1", "--save"})
+                .exitCode,
+            0);
+  QFile ini(fx.dir.file("osmara.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  QByteArray text = ini.readAll();
+  ini.close();
+  ASSERT_TRUE(text.contains("\r\nMotor=3.08\r\n"));
+  text.replace("\r\nMotor=3.08\r\n", "\r\nMotor=0\r\n");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text);
+  ini.close();
+  const ProcessResult r = Run({"--points", points});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QJsonObject ship = r.json().object()["ship"].toObject();
+  EXPECT_DOUBLE_EQ(ship["Speed"].toDouble(), 7.7);
+  EXPECT_TRUE(ship["SailingYacht"].toBool());
+  EXPECT_NEAR(ship["Motor"].toDouble(), 0.4 * 7.7, 1e-9);
+  EXPECT_TRUE(ship["MitMotor"].toBool());
+}
+
+TEST_F(RouteWeatherTool, RelativeOutputPathsAreTheCallers) {
+  // Started in a directory of its own with relative names: the files land there, never in the
+  // program directory the tool works in (where "osmara.ini" would be overwritten).
+  TempDir caller;
+  for (const QStringList& args :
+       {QStringList{"route-weather", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--points", points,
+                    "--csv", "osmara.ini", "--gpx", "sub/../r.gpx"},
+        QStringList{"render-map", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--forecast", "--out",
+                    "map.png"},
+        QStringList{"print-map", "--program-dir", fx.dir.path(), "--exe-name", "osmara", "--forecast", "--pdf",
+                    "map.pdf"}}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(caller.path());
+    QDir().mkpath(caller.file("sub"));
+    p.start(QStringLiteral(OSMARA_BINARY_DIR) + "/osmara-tool", args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << args[0].toStdString() << ": " << p.readAllStandardError().toStdString();
+  }
+  for (const char* name : {"osmara.ini", "r.gpx", "map.png", "map.pdf"}) EXPECT_TRUE(QFile::exists(caller.file(name))) << name;
+  for (const char* name : {"r.gpx", "map.png", "map.pdf"}) EXPECT_FALSE(QFile::exists(fx.dir.file(name))) << name;
+  // The program's own settings, if the start wrote any, are settings and no route table.
+  QFile ini(fx.dir.file("osmara.ini"));
+  if (ini.open(QIODevice::ReadOnly)) {
+    EXPECT_FALSE(ini.readAll().startsWith("\"lat\""));
+  }
 }
 
 TEST_F(RouteWeatherTool, StoredRouteAndBadInput) {
@@ -142,10 +205,13 @@ TEST_F(RouteWeatherTool, StoredRouteAndBadInput) {
   QDir().mkpath(fx.dir.file("blocked.csv"));
   EXPECT_EQ(Run({"--points", points, "--csv", fx.dir.file("blocked.csv")}).exitCode, 1);
 
-  // Far outside the forecast points: the map's message, in English.
-  r = Run({"--points", "40,-30;41,-29"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.json().object()["error"].toString(), "Route outside data area!");
+  // Far outside the forecast points: the map's message, in English. Also across the date line,
+  // where the leg runs over the whole map's picture and passes its stations.
+  for (const char* far : {"40,-30;41,-29", "54,179;54.5,-179", "53.7,179.5;53.7,-179.5;55,-178"}) {
+    r = Run({"--points", far});
+    EXPECT_EQ(r.exitCode, 1) << far;
+    EXPECT_EQ(r.json().object()["error"].toString(), "Route outside data area!") << far;
+  }
 }
 
 }  // namespace

@@ -148,19 +148,23 @@ TEST_F(RouteDbTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
   EXPECT_EQ(f.readAll(), text);
 }
 
-TEST_F(RouteDbTest, LoadRouteCountsTheHighestPointInUse) {
+TEST_F(RouteDbTest, LoadRouteTrustsTheStoredCountElseCountsThePointsInUse) {
   struct Case {
     const char* what;
     PointSet points;
     int expected;
   } cases[] = {
-      {"Anzahl 5, points 4 and 5 at 0,0", {5, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 11.5}, {0, 0}, {0, 0}}}, 3},
-      {"latitude 0 with a longitude", {3, {{54.5, 10.2}, {55.0, 11.0}, {0, 11.5}}}, 2},
-      {"longitude 0 with a latitude", {2, {{54.5, 10.2}, {55.0, 0}}}, 1},
-      {"points beyond Anzahl", {2, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 11.5}, {57.0, 10.8}}}, 4},
-      {"gap in the middle", {4, {{54.5, 10.2}, {0, 0}, {56.1, 11.5}}}, 3},
+      // "Anzahl" 2..12 is the count, also where points lie on the equator or the prime meridian.
+      {"point 3 on the equator", {3, {{54.5, 10.2}, {55.0, 11.0}, {0, 11.5}}}, 3},
+      {"point 2 on the prime meridian", {2, {{54.5, 10.2}, {55.0, 0}}}, 2},
+      {"points 4 and 5 at 0,0", {5, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 11.5}, {0, 0}, {0, 0}}}, 5},
+      {"points beyond Anzahl", {2, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 11.5}, {57.0, 10.8}}}, 2},
       {"all twelve", {12, std::vector<std::pair<double, double>>(12, {53.25, -4.75})}, 12},
-      {"no point in use", {5, {}}, 0},
+      // Without a usable count: the highest point whose latitude and longitude both differ from 0.
+      {"Anzahl 0", {0, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 11.5}}}, 3},
+      {"Anzahl 1, gap in the middle", {1, {{54.5, 10.2}, {0, 0}, {56.1, 11.5}}}, 3},
+      {"Anzahl 13, longitude 0", {13, {{54.5, 10.2}, {55.0, 11.0}, {56.1, 0}}}, 2},
+      {"Anzahl -1, no point in use", {-1, {}}, 0},
   };
   TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
   int number = 0;
@@ -210,6 +214,18 @@ TEST_F(RouteDbTest, LoadRouteFindsTheNameIgnoringCaseElseTakesTheFirst) {
   EXPECT_EQ(Route().RoutePointCount, 2);
   EXPECT_EQ(Route().RouteFrom, "Rostock");
   EXPECT_EQ(Route().RouteTo, "Gedser");
+}
+
+TEST_F(RouteDbTest, NamesReadFromTheTableComeOnOneLine) {
+  // A row written by another program: its name becomes the setting "Strecke", one line of the
+  // settings file (the table keeps 15 characters of it).
+  TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
+  AppendRoute(*module.TblStrecke, "Nord\r\n[Server]\nX=1", "Kiel\nHafen", "\tOslo", {2, {{54.4, 10.2}, {59.9, 10.7}}});
+  Config().Strecke = "Elsewhere";
+  ASSERT_TRUE(LoadRoute());
+  EXPECT_EQ(Config().Strecke, "Nord [Server]");
+  EXPECT_EQ(Route().RouteFrom, "Kiel Hafen");
+  EXPECT_EQ(Route().RouteTo, "Oslo");
 }
 
 TEST_F(RouteDbTest, ExistingTablesWithOtherLetterCaseAreUsed) {

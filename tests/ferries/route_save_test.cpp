@@ -113,6 +113,66 @@ TEST_F(RouteSaveTest, AnExistingNameIsReplacedOrSavedUnderTheNameFollowedByOne) 
   EXPECT_EQ(questions, 3);
 }
 
+TEST_F(RouteSaveTest, AfterNoEveryTakenNameIsAskedAboutAgain) {
+  EXPECT_EQ(OtherRouteName("Crossing"), "Crossing1");
+  const QString full = "NorthSeaCrossin";  // as long as a stored name can be
+  struct Case {
+    const char* what;
+    QString typed;
+    std::deque<platform::MsgButton> answers;
+    std::deque<QString> moreNames;  // typed after "No" ("=" takes the proposal)
+    QString proposal;               // the name proposed after the first "No"
+    int questions;                  // times "replace?" is asked
+    QStringList names;              // the stored routes afterwards
+    QString written;                // the route written ("" = none)
+  } cases[] = {
+      {"the proposal for a full-length name is a name of its own", full, {platform::mbNo}, {"="}, "NorthSeaCrossi1",
+       1, {full, "Bravo", "NorthSeaCrossi1"}, "NorthSeaCrossi1"},
+      {"a taken name after No is asked about again and kept on Cancel", full, {platform::mbNo, platform::mbCancel},
+       {"Bravo"}, "NorthSeaCrossi1", 2, {full, "Bravo"}, ""},
+      {"a taken name after No is replaced on Yes", "bravo", {platform::mbNo, platform::mbYes}, {full},
+       "bravo1", 2, {full, "Bravo"}, full},
+      {"No, No, then a free name", full, {platform::mbNo, platform::mbNo}, {"bravo", "="}, "NorthSeaCrossi1", 2,
+       {full, "Bravo", "bravo1"}, "bravo1"},
+      {"No and a cancelled name box store nothing", "Bravo", {platform::mbNo}, {}, "Bravo1", 1, {full, "Bravo"},
+       ""},
+  };
+  const QString replaceQuestion = GetUserString("TFKarte", "STR32");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir caseDir;
+    TDModulef module(caseDir.path(), TDModulef::TAccess::CreateMissing);
+    StoredRoute old;
+    old.From = "Old";
+    old.Count = 2;
+    old.Lat = {54, 55};
+    old.Lon = {8, 8};
+    for (const QString& name : {full, QString("Bravo")}) {
+      old.RouteName = name;
+      ASSERT_TRUE(module.SaveRoute(old, false));
+    }
+    dialogs.messages.clear();
+    dialogs.proposals.clear();
+    dialogs.answers = c.answers;
+    dialogs.inputAnswers = {"=", "=", c.typed};
+    for (const QString& n : c.moreNames) dialogs.inputAnswers.push_back(n);
+    EXPECT_EQ(SaveRouteAsked(), !c.written.isEmpty());
+    EXPECT_EQ(dialogs.proposals.value(3), c.proposal);
+    int questions = 0;
+    for (const auto& m : dialogs.messages) questions += m.text == replaceQuestion;
+    EXPECT_EQ(questions, c.questions);
+    QStringList names, written;
+    for (const QString& row : StoredRows(module)) {
+      names << row.section('|', 0, 0);
+      if (row.section('|', 1, 1) == "Kiel") written << row.section('|', 0, 0);
+    }
+    EXPECT_EQ(names.size(), c.names.size()) << names.join(',').toStdString();
+    for (int i = 0; i < std::min(names.size(), c.names.size()); ++i)
+      EXPECT_EQ(names[i].compare(c.names[i], Qt::CaseInsensitive), 0) << names[i].toStdString();
+    EXPECT_EQ(written.join(',').compare(c.written, Qt::CaseInsensitive), 0) << written.join(',').toStdString();
+  }
+}
+
 TEST_F(RouteSaveTest, ListDeleteAndLoadThroughTheStore) {
   TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
   TRouteStore* store = RouteStore();

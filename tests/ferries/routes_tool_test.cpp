@@ -27,9 +27,9 @@ TEST(RoutesTool, ListsTheRoutesInStoredOrderWithTheirLoadedPoints) {
   {
     TDModulef module(dir.path(), TDModulef::TAccess::CreateMissing);
     StoreRoute(*module.TblStrecke, {"Rost-Gedser", "Rostock", "Gedser", 2, {54.18, 54.57}, {12.09, 11.93}}, 2);
-    // Five points stored, the last two unused: three are loaded.
+    // Five points stored without a count: the points in use, three, are loaded.
     StoreRoute(*module.TblStrecke,
-               {"Kiel-Oslo", "Kiel", "Oslo", 5, {54.33, 57.5, 59.9, 0, 0}, {10.15, 10.6, 10.73, 0, 0}}, 5);
+               {"Kiel-Oslo", "Kiel", "Oslo", 0, {54.33, 57.5, 59.9, 0, 0}, {10.15, 10.6, 10.73, 0, 0}}, 5);
     StoreRoute(*module.TblStrecke, {"Leer \"q\"; x", "A'B", "C", 0, {}, {}}, 0);
   }
   ProcessResult r = RunBuiltProgram("osmara-tool", {"routes", "--program-dir", dir.path()});
@@ -37,7 +37,7 @@ TEST(RoutesTool, ListsTheRoutesInStoredOrderWithTheirLoadedPoints) {
   const QJsonArray expected{
       QJsonObject{{"RouteName", "Rost-Gedser"}, {"From", "Rostock"}, {"To", "Gedser"}, {"Anzahl", 2},
                   {"points", QJsonArray{QJsonArray{54.18, 12.09}, QJsonArray{54.57, 11.93}}}},
-      QJsonObject{{"RouteName", "Kiel-Oslo"}, {"From", "Kiel"}, {"To", "Oslo"}, {"Anzahl", 5},
+      QJsonObject{{"RouteName", "Kiel-Oslo"}, {"From", "Kiel"}, {"To", "Oslo"}, {"Anzahl", 0},
                   {"points", QJsonArray{QJsonArray{54.33, 10.15}, QJsonArray{57.5, 10.6}, QJsonArray{59.9, 10.73}}}},
       QJsonObject{{"RouteName", "Leer \"q\"; x"}, {"From", "A'B"}, {"To", "C"}, {"Anzahl", 0}, {"points", QJsonArray{}}},
   };

@@ -50,12 +50,18 @@ QString TakeMapToolOptions(ToolArgs& args, MapToolOptions& options);
 // its plots in that state. 0, or the exit code after the message.
 int LoadMapForTool(const MapToolOptions& options);
 
+// The directory osmara-tool was started in, as it was at start.
+QString CallerDirectory();
+
 // Reads "--name value" options and bare flags from an argument list.
 class ToolArgs {
  public:
   explicit ToolArgs(QStringList args) : args_(std::move(args)) {}
   bool Flag(const QString& name);                     // removes it when present
   std::optional<QString> Option(const QString& name);  // removes it and its value
+  // An option naming a file: a relative path is taken from the directory osmara-tool was
+  // started in, whatever directory the command changes to later (the program directory).
+  std::optional<QString> PathOption(const QString& name);
   QStringList Rest() const { return args_; }          // what is left
   bool MissingValue() const { return missingValue_; }
 

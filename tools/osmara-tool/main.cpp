@@ -55,6 +55,17 @@ std::optional<QSize> ParsePictureSize(const QString& text) {
   return QSize(width, height);
 }
 
+QString CallerDirectory() {
+  static const QString dir = QDir::currentPath();
+  return dir;
+}
+
+std::optional<QString> ToolArgs::PathOption(const QString& name) {
+  const std::optional<QString> value = Option(name);
+  if (!value || value->isEmpty()) return value;
+  return QDir::cleanPath(QDir(CallerDirectory()).absoluteFilePath(*value));
+}
+
 bool ToolArgs::Flag(const QString& name) { return args_.removeAll(name) > 0; }
 
 std::optional<QString> ToolArgs::Option(const QString& name) {
@@ -74,6 +85,7 @@ int main(int argc, char* argv[]) {
   // Drawing commands need fonts and images, but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  CallerDirectory();  // before any command changes the directory
   platform::RecordingDialogs quiet(false);
   platform::SetDialogs(&quiet);
   QStringList args = app.arguments().mid(1);

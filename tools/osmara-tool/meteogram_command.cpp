@@ -67,7 +67,7 @@ int Run(const QStringList& argList) {
   const bool observation = args.Flag("--observation");
   const auto station = args.Option("--station");
   const auto size = args.Option("--size");
-  const auto out = args.Option("--out");
+  const auto out = args.PathOption("--out");
   if (!programDir || !exeName || !station || !out || args.MissingValue() || !args.Rest().isEmpty() ||
       forecast == observation)
     return UsageError("meteogram");

@@ -25,7 +25,7 @@ int Run(const QStringList& argList) {
   const bool forecast = args.Flag("--forecast");
   const bool observation = args.Flag("--observation");
   const auto station = args.Option("--station");
-  const auto pdf = args.Option("--pdf");
+  const auto pdf = args.PathOption("--pdf");
   if (!programDir || !exeName || !station || args.MissingValue() || !args.Rest().isEmpty() || forecast == observation)
     return UsageError("point-text");
   const QString pdfPath = pdf ? QDir::current().absoluteFilePath(*pdf) : QString();

@@ -22,7 +22,7 @@ int Run(const QStringList& argList) {
   MapToolOptions map;
   const QString bad = TakeMapToolOptions(args, map);
   const bool landscape = args.Flag("--landscape");
-  const auto pdf = args.Option("--pdf");
+  const auto pdf = args.PathOption("--pdf");
   if (map.programDir.isEmpty() || map.exeName.isEmpty() || !pdf || args.MissingValue() || !args.Rest().isEmpty() ||
       (map.forecast && map.outlook))
     return UsageError("print-map");

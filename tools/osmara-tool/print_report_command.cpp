@@ -15,8 +15,8 @@ namespace {
 int Run(const QStringList& argList) {
   ToolArgs args(argList);
   const auto title = args.Option("--title");
-  const auto text = args.Option("--text");
-  const auto pdf = args.Option("--pdf");
+  const auto text = args.PathOption("--text");
+  const auto pdf = args.PathOption("--pdf");
   if (!title || !text || !pdf || args.MissingValue() || !args.Rest().isEmpty()) return UsageError("print-report");
   QFile in(*text);
   if (!in.open(QIODevice::ReadOnly)) return Fail("cannot read " + *text);

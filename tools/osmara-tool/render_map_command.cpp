@@ -15,7 +15,7 @@ int Run(const QStringList& argList) {
   ToolArgs args(argList);
   MapToolOptions map;
   const QString bad = TakeMapToolOptions(args, map);
-  const auto out = args.Option("--out");
+  const auto out = args.PathOption("--out");
   if (map.programDir.isEmpty() || map.exeName.isEmpty() || !out || args.MissingValue() || !args.Rest().isEmpty() ||
       (map.forecast && map.outlook))
     return UsageError("render-map");

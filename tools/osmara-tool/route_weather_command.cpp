@@ -1,7 +1,8 @@
 // osmara-tool route-weather: the weather along a stored or given route, computed as the map
 // computes it: forecasts loaded as the map loads them, the full map fitted into WxH, the
-// stations along the legs collected on that picture, the ship data of the edition's settings and
-// the departure as the departure control sets it.
+// stations along the legs collected on that picture, the ship data of the edition's settings
+// (with the values the settings dialog derives) and the departure as the departure control sets
+// it. Relative output paths are the caller's.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,8 +36,8 @@ int Run(const QStringList& argList) {
   const auto pointsText = args.Option("--points");
   const auto departureText = args.Option("--departure");
   const auto size = args.Option("--size");
-  const auto csv = args.Option("--csv");
-  const auto gpx = args.Option("--gpx");
+  const auto csv = args.PathOption("--csv");
+  const auto gpx = args.PathOption("--gpx");
   if (!programDir || !exeName || bool(routeName) == bool(pointsText) || args.MissingValue() ||
       !args.Rest().isEmpty())
     return UsageError("route-weather");
@@ -141,22 +142,24 @@ int Run(const QStringList& argList) {
   Data().CurrentSlot = std::clamp(SlotForTime(departure), 1, std::max(1, data.SlotCount));
   Times().ShownTime = departure;
   // Computed for every edition, also for Delmar, whose map leaves the weather to its voyage sheets.
-  const RouteWeatherResult weather = ComputeRouteWeather(CurrentRouteInputs());
+  const RouteWeatherInputs inputs = CurrentRouteInputs();
+  const RouteWeatherResult weather = ComputeRouteWeather(inputs);
   route.Strecke = weather.Records;
   route.WaypointStations = weather.WaypointStations;
   route.HasWeather = true;
+  // Legs far from the data (across the date line, say) can pass the map's stations on the
+  // picture while no waypoint comes near one: that route lies outside the data as well.
+  if (RouteOutsideData(weather.WaypointStations, int(lat.size()))) {
+    PrintJson(QJsonDocument(QJsonObject{{"error", GetUserString("TFKarte", "Str38")}}));
+    return 1;
+  }
 
   QJsonArray selection;
   for (const QString& n : Plots().SelectionNames) selection.append(n);
   QJsonArray waypoints;
-  double total = 0, hours = 0;
   for (size_t k = 0; k < lat.size(); ++k) {
     const TStrecke& r = route.Strecke[k];
     const int station = route.WaypointStations[k];
-    if (k > 0 && !r.Text.isEmpty()) {
-      total += r.Distance;
-      hours += r.Distance / r.Speed;
-    }
     waypoints.append(QJsonObject{
         {"lat", lat[k]},
         {"lon", lon[k]},
@@ -180,8 +183,10 @@ int Run(const QStringList& argList) {
         {"SwellPeriod", r.SwellPeriod},
         {"CurrentSpeed", Number(r.CurrentSpeed)},
         {"CurrentDir", Number(r.CurrentDir)},
+        {"BeyondForecast", r.BeyondForecast},
     });
   }
+  const RouteTotals totals = TotalsOfRoute(route.Strecke, int(lat.size()));
   if (csv) {
     QSaveFile f(*csv);
     if (!f.open(QIODevice::WriteOnly) || f.write(RouteCsv(lat, lon, route.Strecke)) < 0 || !f.commit())
@@ -192,10 +197,14 @@ int Run(const QStringList& argList) {
                                       {"RouteFrom", route.RouteFrom},
                                       {"RouteTo", route.RouteTo},
                                       {"Departure", FormatDateTime("yyyy-mm-dd hh:nn", departure)},
+                                      {"ship", QJsonObject{{"Speed", inputs.Ship.Speed},
+                                                           {"SailingYacht", inputs.Ship.SailingYacht},
+                                                           {"Motor", inputs.Ship.Motor},
+                                                           {"MitMotor", inputs.Ship.MitMotor}}},
                                       {"selection", selection},
                                       {"waypoints", waypoints},
-                                      {"total_nm", total},
-                                      {"hours", hours}}));
+                                      {"total_nm", totals.Nm},
+                                      {"hours", totals.Hours}}));
   return 0;
 }
 

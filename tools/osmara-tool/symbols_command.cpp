@@ -175,7 +175,7 @@ int DrawSheet(QPainter* painter, const Sheet& s) {
 
 int Run(const QStringList& argList) {
   ToolArgs args(argList);
-  const auto out = args.Option("--out");
+  const auto out = args.PathOption("--out");
   const auto scaleText = args.Option("--scale");
   if (!out || out->isEmpty() || args.MissingValue() || !args.Rest().isEmpty()) return UsageError("symbols");
   double scale = 1.0;
