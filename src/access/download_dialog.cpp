@@ -495,8 +495,13 @@ void TFmailer::StartBtnClick() {
     finish();
     return;
   }
+  // The forecast export after unpacking sets the package kind the dialog goes on with.
+  auto unpack = [&] {
+    if (const UnpackOutcome out = UnpackRequest(requestList_, unpackHooks); out.packageKind)
+      TakePackageKind(*out.packageKind);
+  };
   if (checkBox1_->isChecked()) {
-    UnpackRequest(requestList_, unpackHooks);
+    unpack();
     finish();
     return;
   }
@@ -516,10 +521,19 @@ void TFmailer::StartBtnClick() {
     transfer.exec();
     result = transfer.TransferResult();
   }
-  if (result == 1) UnpackRequest(requestList_, unpackHooks);
+  if (result == 1) unpack();
   if (s.Devicenr == 1 && !s.CloseConnection)
     ShowTranslatedMessage(Str("STR50"), platform::MsgType::Information, platform::mbOK);
   finish();
+}
+
+void TFmailer::TakePackageKind(int kind) {
+  packageKind_ = kind;
+  if (!AreaEdition()) Config().AreaNumber = kind;  // kept as "Paket"
+  // The selection shows the kind; 0 (Torven) selects nothing, and the caption says so (STR39).
+  SelectButton(kind);
+  BuildPackageName();
+  ShowSelectionStatus();
 }
 
 void TFmailer::InfotBtnClick() {
