@@ -290,8 +290,11 @@ class SwapScriptTest : public ProgramDirFixture {
  public:
   void SetUp() override {
     ProgramDirFixture::SetUp();
-    prog = dir.file("prog/");
-    staged = prog + "update/.install-test/";
+    Lay(dir.file("prog/"), "update/.install-test/");
+  }
+  void Lay(const QString& programDir, const QString& privateDir) {
+    prog = programDir;
+    staged = prog + privateDir;
     WriteTestFile(prog + "osmara", "old program");
     WriteTestFile(prog + "Liesmich.txt", "old notes");
     WriteTestFile(staged + "osmara", "new program");
@@ -316,14 +319,8 @@ class SwapScriptTest : public ProgramDirFixture {
 };
 
 TEST_F(SwapScriptTest, ReplacesTheProgramInAnAwkwardDirectory) {
-  prog = dir.file("Prog 'x' $HOME `id`/");
-  staged = prog + "update/.install-a b/";
-  WriteTestFile(prog + "osmara", "old program");
+  Lay(dir.file("Prog 'x' $HOME `id`/"), "update/.install-a b/");
   WriteTestFile(prog + "osmara.old", "very old program");
-  WriteTestFile(prog + "Liesmich.txt", "old notes");
-  WriteTestFile(staged + "osmara", "new program");
-  WriteTestFile(staged + "Liesmich.txt", "new notes");
-  WriteTestFile(staged + "Handbuch.pdf", "new manual");
   EXPECT_EQ(RunSwap({"osmara", "Liesmich.txt", "Handbuch.pdf"}), 0);
   EXPECT_EQ(ReadTestFile(prog + "osmara"), "new program");
   EXPECT_TRUE(QFileInfo(prog + "osmara").permissions() & QFileDevice::ExeOwner);
