@@ -555,8 +555,14 @@ void TFmailer::StartBtnClick() {
     finish();
     return;
   }
+  // The forecast export after unpacking sets the package kind the dialog goes on with.
+  auto unpack = [&] {
+    const UnpackOutcome out = UnpackRequest(requestList_, unpackHooks);
+    ShowUnpacked(out);
+    if (out.packageKind) TakePackageKind(*out.packageKind);
+  };
   if (checkBox1_->isChecked()) {
-    ShowUnpacked(UnpackRequest(requestList_, unpackHooks));
+    unpack();
     finish();
     return;
   }
@@ -576,7 +582,7 @@ void TFmailer::StartBtnClick() {
     transfer.exec();
     result = transfer.TransferResult();
   }
-  if (result == 1) ShowUnpacked(UnpackRequest(requestList_, unpackHooks));
+  if (result == 1) unpack();
   if (s.Devicenr == 1 && !s.CloseConnection)
     ShowTranslatedMessage(Str("STR50"), platform::MsgType::Information, platform::mbOK);
   finish();
@@ -603,6 +609,15 @@ void TFmailer::ShowUnpacked(const UnpackOutcome& outcome) {
   lUnpacked_->setText(text);
   lUnpacked_->setToolTip(outcome.files.join('\n'));
   lUnpacked_->show();
+}
+
+void TFmailer::TakePackageKind(int kind) {
+  packageKind_ = kind;
+  if (!AreaEdition()) Config().AreaNumber = kind;  // kept as "Paket"
+  // The selection shows the kind; 0 (Torven) selects nothing, and the caption says so (STR39).
+  SelectButton(kind);
+  BuildPackageName();
+  ShowSelectionStatus();
 }
 
 void TFmailer::InfotBtnClick() {

@@ -61,6 +61,8 @@ class TFmailer : public QDialog {
   void InfotBtnClick();
   void KonfBtnClick();
   void ChooseMapHalf(bool south);  // Solwin: "Nord" / "Süd" of the chart popup
+  // The package kind the forecast export leaves (1, or 0 in Torven), taken after unpacking.
+  void TakePackageKind(int kind);
 
   const QString& PackageFileName() const { return packageFileName_; }
   const QStringList& RequestList() const { return requestList_; }

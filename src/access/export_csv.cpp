@@ -80,7 +80,8 @@ int ExportForecastCsv(const std::function<bool()>& loadForecasts) {
   AppState& app = App();
   Settings& s = Config();
   const bool torven = app.Edition == TEdition::Torven;
-  const int kindAfter = torven ? s.AreaNumber : 1;
+  // Torven keeps the area number, and Torven has none (0): "Paket" holds its package kind.
+  const int kindAfter = torven ? 0 : 1;
   app.ForecastMode = true;
   if (s.Paketname.contains(QLatin1String("pdat")) || s.Paketname.contains(QLatin1String("Karte")) ||
       s.Paketname.contains(QLatin1String("Chart"), Qt::CaseInsensitive))

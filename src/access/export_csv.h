@@ -37,5 +37,6 @@ bool WriteForecastCsv(const TobsList& list, int stepHours, int steps, const CsvE
 // The export step after unpacking: forecast mode on, the area's newest forecast loaded through
 // `loadForecasts` (its messages kept from the user), the files written. Nothing is written for
 // chart and update packages (a "Paketname" with "pdat", "Karte" or "Chart"). Returns the package
-// kind the download dialog takes afterwards: 1, in Torven the area number.
+// kind the download dialog takes afterwards: 1, in Torven the area number, which is 0 there (the
+// dialog's caption then says that no region is chosen until a package is chosen again).
 int ExportForecastCsv(const std::function<bool()>& loadForecasts);

@@ -104,12 +104,19 @@ UnpackOutcome UnpackRequest(const QStringList& requestList, const UnpackHooks& h
       }
       target = app.DataDir;
     } else {
-      // An update goes into the update directory, never among the data.
+      // An update goes into the update directory, never among the data, and there into a fresh,
+      // empty folder of its own: nothing an earlier update left is checked or installed with it.
       QDir().mkpath(app.UpdateDir);
       if (const QString fetched = platform::FindFileNoCase(app.DataDir, name); !fetched.isEmpty())
         MoveFileOver(fetched, app.UpdateDir + name);
       archive = platform::ResolveNoCase(app.UpdateDir, name);
-      target = app.UpdateDir;
+      target = NewUpdateFolder(app.UpdateDir);
+      if (target.isEmpty()) {
+        out.error = Str("STR64") + " " + app.UpdateDir;
+        ShowTranslatedMessage(out.error, platform::MsgType::Warning, platform::mbOK);
+        return out;
+      }
+      out.updateFolder = target;
     }
 
     Show(hooks.progress, QStringLiteral("unzipp archiv"));
@@ -138,7 +145,7 @@ UnpackOutcome UnpackRequest(const QStringList& requestList, const UnpackHooks& h
     hooks.dataChanged();
 
   if (IsUpdatePackage(lastName)) {
-    const UpdateResult r = InstallProgramUpdate(hooks.launchUpdateAndQuit, hooks.updatePublicKey);
+    const UpdateResult r = InstallProgramUpdate(out.updateFolder, hooks.launchUpdateAndQuit, hooks.updatePublicKey);
     out.updateVerified = r == UpdateResult::Declined || r == UpdateResult::Launched || r == UpdateResult::CannotWrite;
   }
   const TEdition e = app.Edition;

@@ -36,10 +36,11 @@ struct UnpackHooks {
   std::function<void()> dataChanged;
   // Shows the operator's information file (the dialog's Info button). Default: nothing.
   std::function<void()> showInfo;
-  // Starts the verified swap script and ends the program at once. Default: starts it detached
-  // and leaves with exit code 0, without the normal closing steps.
-  std::function<void(const QString& scriptPath)> launchUpdateAndQuit;
-  // The key update signatures must verify against; empty: the key built into the program.
+  // Starts the verified swap script and ends the program at once; false when it could not be
+  // started (the program runs on). Default: starts it detached and leaves with exit code 0,
+  // without the normal closing steps.
+  std::function<bool(const QString& scriptPath)> launchUpdateAndQuit;
+  // The one key the update manifest must be signed with; empty: the keys the program trusts.
   QByteArray updatePublicKey;
 };
 
@@ -53,9 +54,10 @@ struct UnpackOutcome {
   QString error;
   // After the forecast export: the package kind the dialog takes (1, or the area number in Torven).
   std::optional<int> packageKind;
-  // An update package: where it was unpacked and whether it passed the signature check.
+  // An update package: the fresh folder it was unpacked into, and whether it passed its check.
   bool update = false;
   bool updateVerified = false;
+  QString updateFolder;
 };
 
 // DataDir + the first five letters of the lower-cased application title + ".asc": the operator's

@@ -13,6 +13,7 @@
 
 #include "base/app_state.h"
 #include "base/settings.h"
+#include "base/update_manifest.h"
 #include "demo/demo_charts.h"
 #include "demo/demo_sites.h"
 #include "demo/demo_texts.h"
@@ -108,6 +109,29 @@ std::vector<AreaRef> AllAreas() {
 
 QChar AreaRegion(int number) { return number > 50 ? QChar(u's') : QChar(u'n'); }
 
+// The update package of each edition, as the download dialog names it, and the group of files in
+// it ("update-" + the edition's name, which its manifest names).
+struct UpdatePackage {
+  TEdition edition;
+  const char* name;
+};
+const UpdatePackage kUpdatePackages[] = {
+    {TEdition::Osmara, "SFupdat.zip"},  {TEdition::Delmar, "SFFupdat.zip"}, {TEdition::Parvol, "SFMupdat.zip"},
+    {TEdition::Torven, "SFKupdat.zip"}, {TEdition::Solwin, "SFRupdat.zip"}, {TEdition::Vantis, "SFLupdat.zip"},
+    {TEdition::Kamber, "SFPupdat.zip"},
+};
+
+QString UpdateGroup(TEdition e) { return "update-" + QString::fromLatin1(InfoOf(e).name); }
+
+// The version the demo's updates bring: one above this program's in the last place, so that the
+// demo shows an update being installed (it brings only its text, so it is offered every time).
+QVersionNumber NextVersion() {
+  QList<int> parts = QVersionNumber::fromString(QLatin1String(OSMARA_VERSION)).segments();
+  if (parts.isEmpty()) parts = {0};
+  parts.last() += 1;
+  return QVersionNumber(parts);
+}
+
 }  // namespace
 
 TDateTime NewestRunTime(TDateTime now, double utcBias) {
@@ -187,7 +211,8 @@ QStringList DemoGenerator::GroupNames() const {
   names << "txt-n" << "txt-s" << "txt-k" << "txt-p" << "txt-delmar" << "seemet-n" << "seemet-s";
   for (const ForecastArea& a : SolwinAreas()) names << QStringLiteral("txt-solwin-%1").arg(a.number, 2, 10, QLatin1Char('0'));
   names << "charts-n" << "charts-s" << "chart24-n" << "chart24-s" << "charts3-n" << "charts3-s" << "regional"
-        << "sat-n" << "sat-s" << "film" << "info" << "update";
+        << "sat-n" << "sat-s" << "film" << "info";
+  for (const UpdatePackage& u : kUpdatePackages) names << UpdateGroup(u.edition);
   return names;
 }
 
@@ -378,16 +403,21 @@ void DemoGenerator::Make(const QString& group) {
       const QString file = QString::fromLatin1(table[i].title).toLower().left(5) + ".asc";
       add(file, AnsiText(OperatorInfo(w, QString::fromLatin1(table[i].name))));
     }
-  } else if (group == u"update") {
+  } else if (group.startsWith(u"update-")) {
     const QByteArray notes = AnsiText({QStringLiteral("Marvek Demo-Dienst: Update-Paket"), QString(),
-                  QStringLiteral("Der Demo-Dienst verteilt keine Programmdateien. Ein echtes Update enthielte das"),
-                  QStringLiteral("Programm und seine Bibliotheken mit der Signatur des Wetterdienstes; ohne gültige"),
-                  QStringLiteral("Signatur wird nichts installiert."), QString(),
-                  QStringLiteral("The demo service distributes no program files; without a valid signature of the"),
-                  QStringLiteral("weather service nothing is installed.")});
-    // Signed with the demo key, as the service signs every file an update installs.
-    add(QStringLiteral("Liesmich.txt"), notes);
-    add(QStringLiteral("Liesmich.txt.sig"), SignUpdateFile(notes));
+                  QStringLiteral("Der Demo-Dienst verteilt keine Programmdateien. Dieses Update bringt nur diesen"),
+                  QStringLiteral("Text; es ist mit dem Schlüssel des Demo-Dienstes signiert, dem nur ein vom Demo"),
+                  QStringLiteral("eingerichtetes Programmverzeichnis vertraut."), QString(),
+                  QStringLiteral("The demo service distributes no program files. This update brings only this"),
+                  QStringLiteral("text; it is signed with the demo service's key, which only a program directory"),
+                  QStringLiteral("laid out by the demo trusts.")});
+    // Signed with the demo key as the service signs an update: one manifest for the edition, a
+    // version just above this program's, and every file with size and hash.
+    const QList<QPair<QString, QByteArray>> content = {{QStringLiteral("Liesmich.txt"), notes}};
+    const SignedUpdateManifest manifest = SignUpdateManifest(group.mid(7), NextVersion(), content);
+    for (const auto& [name, bytes] : content) add(name, bytes);
+    add(QString::fromLatin1(kUpdateManifestName), manifest.text);
+    add(QString::fromLatin1(kUpdateSignatureName), manifest.signature);
   } else {
     return;
   }
@@ -452,9 +482,8 @@ std::vector<DemoPackage> DemoGenerator::Packages() {
   p.push_back({"sfbmap.zip", {"charts-n", "info"}});
   p.push_back({"sfrmap.zip", {"charts-n", "info"}});
   p.push_back({"SFAMap.zip", {"charts-s", "info"}});
-  // Updates.
-  for (const char* u : {"SFupdat", "SFFupdat", "SFMupdat", "SFKupdat", "SFRupdat", "SFLupdat", "SFPupdat"})
-    p.push_back({QString::fromLatin1(u) + ".zip", {"update"}});
+  // Updates, one per edition.
+  for (const UpdatePackage& u : kUpdatePackages) p.push_back({QString::fromLatin1(u.name), {UpdateGroup(u.edition)}});
   return p;
 }
 

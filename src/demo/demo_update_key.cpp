@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "base/update_manifest.h"
+
 namespace demo {
 
 namespace {
@@ -31,13 +33,19 @@ QByteArray DemoUpdateSecretKey() { return QByteArray(reinterpret_cast<const char
 
 QByteArray DemoUpdatePublicKey() { return QByteArray(reinterpret_cast<const char*>(DemoKeys().pk), sizeof DemoKeys().pk); }
 
-QByteArray SignUpdateFile(const QByteArray& data, const QByteArray& secretKey) {
-  if (secretKey.size() != crypto_sign_SECRETKEYBYTES || sodium_init() < 0) return {};
+SignedUpdateManifest SignUpdateManifest(const QString& edition, const QVersionNumber& version,
+                                        const QList<QPair<QString, QByteArray>>& files, const QByteArray& secretKey) {
+  UpdateManifest manifest{edition, version, {}};
+  for (const auto& [name, bytes] : files) manifest.files.push_back({name, bytes.size(), Sha256(bytes)});
+  SignedUpdateManifest out;
+  out.text = UpdateManifestText(manifest);
+  if (secretKey.size() != crypto_sign_SECRETKEYBYTES || sodium_init() < 0) return out;
   unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.constData()),
-                       static_cast<unsigned long long>(data.size()),
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(out.text.constData()),
+                       static_cast<unsigned long long>(out.text.size()),
                        reinterpret_cast<const unsigned char*>(secretKey.constData()));
-  return QByteArray(reinterpret_cast<const char*>(sig), sizeof sig);
+  out.signature = QByteArray(reinterpret_cast<const char*>(sig), sizeof sig);
+  return out;
 }
 
 }  // namespace demo

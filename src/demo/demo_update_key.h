@@ -1,14 +1,26 @@
 #pragma once
 // The demo service's update signing key. Its secret half is derived from a fixed, published text,
-// so anyone can sign with it: only builds made for the demo trust its public half (the default
-// of the build), and a build for real users is configured with the weather service's key.
+// so anyone can sign with it: the program trusts its public half only in a program directory the
+// demo laid out, or when built to trust it; a release trusts the weather service's key alone.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVersionNumber>
 
 namespace demo {
 
 QByteArray DemoUpdateSecretKey();  // 64 bytes, as libsodium's crypto_sign keeps a secret key
 QByteArray DemoUpdatePublicKey();  // 32 bytes
-// The detached Ed25519 signature (64 bytes) of `data` with `secretKey` (the demo key by default).
-QByteArray SignUpdateFile(const QByteArray& data, const QByteArray& secretKey = DemoUpdateSecretKey());
+
+// A program update as the service publishes it: the manifest of `files` (name, bytes) for
+// `edition` and `version`, and its detached Ed25519 signature (64 bytes) made with `secretKey`.
+struct SignedUpdateManifest {
+  QByteArray text;
+  QByteArray signature;
+};
+SignedUpdateManifest SignUpdateManifest(const QString& edition, const QVersionNumber& version,
+                                        const QList<QPair<QString, QByteArray>>& files,
+                                        const QByteArray& secretKey = DemoUpdateSecretKey());
 
 }  // namespace demo

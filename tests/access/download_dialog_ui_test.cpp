@@ -170,6 +170,41 @@ TEST_F(DownloadDialogTest, UnpackAgainUsesThePreviousPackageWithoutATransfer) {
   EXPECT_FALSE(dialog->UnpackCheck()->isChecked());
 }
 
+TEST_F(DownloadDialogTest, TheForecastExportLeavesThePackageKindItSets) {
+  struct Case {
+    const char* exe;
+    int chosen;           // the package chosen before the fetch
+    const char* package;  // its file name
+    int kindAfter;
+    const char* caption;  // what the caption ends in afterwards
+  } cases[] = {
+      // Torven keeps its area number, which is none: no region shows until a package is chosen.
+      {"torven", kRBMain, "SFMainK.zip", 0, "Kein Gebiet/Region gewählt"},
+      // Vantis goes on with its total package, the area's forecasts.
+      {"vantis2002", kRBMap, "sfbmap.zip", kRBMain, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    Start(c.exe);
+    Config().DatenExport = 2;
+    DownloadHooks().unpack.loadForecasts = [] { return false; };
+    dialog->PackageButton(c.chosen)->click();
+    ASSERT_EQ(dialog->PackageFileName(), c.package);
+    WriteTestZip(DataFile(c.package), {{"data.txt", "unpacked"}});
+    dialog->UnpackCheck()->setChecked(true);
+    dialog->StartButton()->click();
+    EXPECT_EQ(ReadTestFile(DataFile("data.txt")), "unpacked");
+    EXPECT_EQ(dialog->PackageKind(), c.kindAfter);
+    if (c.caption) EXPECT_TRUE(dialog->windowTitle().endsWith(QString::fromUtf8(c.caption))) << dialog->windowTitle();
+    else EXPECT_FALSE(dialog->windowTitle().endsWith(QString::fromUtf8("Kein Gebiet/Region gewählt")));
+    if (c.kindAfter > 0) {
+      EXPECT_TRUE(dialog->PackageButton(c.kindAfter)->isChecked());
+      EXPECT_NE(dialog->PackageFileName(), c.package);
+    }
+    dialog.reset();
+  }
+}
+
 TEST_F(DownloadDialogTest, StartIsNotTakenAgainWhileItUnpacks) {
   Start("osmara");
   WriteTestZip(DataFile("sfmainn.zip"), {{"big.vhn", QByteArray(4 << 20, 'v')}, {"small.txt", "s"}});

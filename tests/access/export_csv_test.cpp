@@ -110,7 +110,7 @@ TEST_F(ExportTest, NoExportForChartsUpdatesAFailedLoadOrTheOptionOff) {
       {"no forecast file", TEdition::Vantis, "Kieler Bucht", 2, false, false, 1},
       {"option offered but off", TEdition::Vantis, "Kieler Bucht", 1, true, false, std::nullopt},
       {"edition without the option", TEdition::Osmara, "Kieler Bucht", 2, true, false, std::nullopt},
-      {"Torven keeps its area number", TEdition::Torven, "Vorhersagen/K", 2, true, true, 0},
+      {"Torven keeps its area number (none), not the kind in \"Paket\"", TEdition::Torven, "Vorhersagen/K", 2, true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,7 +119,7 @@ TEST_F(ExportTest, NoExportForChartsUpdatesAFailedLoadOrTheOptionOff) {
     App().Edition = c.edition;
     Config().Paketname = c.paketname;
     Config().DatenExport = c.option;
-    Config().AreaNumber = 0;
+    Config().AreaNumber = 1;  // "Paket": the area in Vantis and Solwin, the package kind in Torven
     ASSERT_TRUE(WriteTestZip(DataFile("p.zip"), {{"x.vhn", "x"}}));
     UnpackHooks hooks;
     hooks.loadForecasts = [&] {

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
@@ -14,6 +17,7 @@
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "base/translation.h"
+#include "base/update_manifest.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
 
@@ -42,6 +46,29 @@ inline bool WriteTestZip(const QString& path, const std::vector<ZipMember>& memb
   }
   return zip_close(z) == 0;
 }
+
+// A signing key of the test's own, standing for the weather service's.
+struct TestSigner {
+  TestSigner() {
+    if (sodium_init() < 0) std::abort();
+    crypto_sign_keypair(pk, sk);
+  }
+  QByteArray Public() const { return QByteArray(reinterpret_cast<const char*>(pk), 32); }
+  QByteArray Sign(const QByteArray& data) const {
+    unsigned char sig[64];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.constData()), data.size(), sk);
+    return QByteArray(reinterpret_cast<const char*>(sig), 64);
+  }
+  // An update's manifest over `files` (name, bytes), and its signature.
+  QPair<QByteArray, QByteArray> Manifest(const QList<QPair<QString, QByteArray>>& files,
+                                         const QString& edition = "Osmara", const QString& version = "99.0") const {
+    UpdateManifest m{edition, *ParseUpdateVersion(version), {}};
+    for (const auto& [name, bytes] : files) m.files.push_back({name, bytes.size(), Sha256(bytes)});
+    const QByteArray text = UpdateManifestText(m);
+    return {text, Sign(text)};
+  }
+  unsigned char pk[32], sk[64];
+};
 
 inline QByteArray ReadTestFile(const QString& path) {
   QFile f(path);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <sodium.h>
 
 #include "access/unpack.h"
 #include "access/update.h"
@@ -134,40 +133,53 @@ TEST_F(UnpackRequestTest, ADamagedFilmKeepsThePreviousFrames) {
   EXPECT_EQ(ReadTestFile(DataFile("26121500.jpg")), "old frame");
 }
 
-TEST_F(UnpackRequestTest, AnUpdateGoesIntoTheUpdateDirectoryAndCancelKeepsTheProgramRunning) {
-  // A key of the test's own; the update is signed with it.
-  unsigned char pk[32], sk[64];
-  ASSERT_EQ(sodium_init() >= 0, true);
-  crypto_sign_keypair(pk, sk);
+TEST_F(UnpackRequestTest, AnUpdateUnpacksIntoAFreshFolderAndCancelKeepsTheProgramRunning) {
+  // Left by an earlier update in the update directory: an unsigned library and a signature of the
+  // old kind. Neither is looked at, so neither stands in the way.
+  dir.write("update/extra.dll", "unsigned leftover");
+  dir.write("update/Liesmich.txt.sig", "old signature");
+  TestSigner service;
   const QByteArray readme = "new program notes";
-  unsigned char sig[64];
-  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(readme.constData()), readme.size(), sk);
-  ASSERT_TRUE(WriteTestZip(DataFile("SFupdat.zip"),
-                           {{"Liesmich.txt", readme}, {"Liesmich.txt.sig", QByteArray(reinterpret_cast<char*>(sig), 64)}}));
+  const auto [manifest, signature] = service.Manifest({{"Liesmich.txt", readme}});
+  ASSERT_TRUE(WriteTestZip(DataFile("SFupdat.zip"), {{"Liesmich.txt", readme},
+                                                      {kUpdateManifestName, manifest},
+                                                      {kUpdateSignatureName, signature}}));
   dialogs.answers.push_back(platform::mbCancel);
   int launched = 0;
   UnpackHooks hooks;
-  hooks.updatePublicKey = QByteArray(reinterpret_cast<char*>(pk), 32);
-  hooks.launchUpdateAndQuit = [&](const QString&) { ++launched; };
+  hooks.updatePublicKey = service.Public();
+  hooks.launchUpdateAndQuit = [&](const QString&) { return ++launched > 0; };
   const UnpackOutcome out = UnpackRequest({"SFupdat.zip"}, hooks);
   EXPECT_TRUE(out.ok) << qPrintable(out.error);
   EXPECT_TRUE(out.update);
   EXPECT_TRUE(out.updateVerified);
   EXPECT_EQ(launched, 0);
-  EXPECT_EQ(TreeOf(App().UpdateDir), QStringList({"Liesmich.txt", "Liesmich.txt.sig", "SFupdat.zip"}));
+  ASSERT_TRUE(out.updateFolder.startsWith(App().UpdateDir + "unpacked-"));
+  EXPECT_EQ(TreeOf(out.updateFolder), QStringList({"Liesmich.txt", "update.manifest", "update.manifest.sig"}));
+  const QString folder = out.updateFolder.mid(App().UpdateDir.size()).chopped(1);
+  EXPECT_EQ(TreeOf(App().UpdateDir), QStringList({"Liesmich.txt.sig", "SFupdat.zip", "extra.dll", folder,
+                                                  folder + "/Liesmich.txt", folder + "/update.manifest",
+                                                  folder + "/update.manifest.sig"}));
   EXPECT_TRUE(QDir(App().DataDir).isEmpty());
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_EQ(dialogs.messages[0].text, "To load update,  programm will terminate");
   EXPECT_FALSE(QFileInfo::exists(App().ProgramDir + "Liesmich.txt"));
 
-  // With OK the swap is handed over.
+  // Unpacked again with OK: a new folder, the earlier one gone, and the swap is handed over.
   dialogs.messages.clear();
   dialogs.answers.push_back(platform::mbOK);
   QString script;
-  hooks.launchUpdateAndQuit = [&](const QString& path) { script = path; };
-  ASSERT_TRUE(UnpackRequest({"SFupdat.zip"}, hooks).ok);
+  hooks.launchUpdateAndQuit = [&](const QString& path) {
+    script = path;
+    return true;
+  };
+  const UnpackOutcome again = UnpackRequest({"SFupdat.zip"}, hooks);
+  ASSERT_TRUE(again.ok);
+  EXPECT_NE(again.updateFolder, out.updateFolder);
+  EXPECT_FALSE(QFileInfo::exists(out.updateFolder));
   ASSERT_FALSE(script.isEmpty());
   EXPECT_TRUE(ReadTestFile(script).contains("Liesmich.txt"));
+  EXPECT_FALSE(ReadTestFile(script).contains("extra.dll"));
   QFile::remove(script);
 }
 
@@ -252,7 +264,10 @@ TEST_F(UnpackRequestTest, TheOpenViewIsLoadedAgainOnlyWhenNewDataArePlaced) {
     UnpackHooks hooks;
     hooks.dataChanged = [&] { steps << "reload"; };
     hooks.showInfo = [&] { steps << "info"; };
-    hooks.launchUpdateAndQuit = [](const QString&) { ADD_FAILURE() << "an unsigned update was started"; };
+    hooks.launchUpdateAndQuit = [](const QString&) {
+      ADD_FAILURE() << "an unsigned update was started";
+      return false;
+    };
     dialogs.answers = {platform::mbCancel};
     UnpackRequest({c.package}, hooks);
     EXPECT_EQ(steps.join(' '), c.steps);

@@ -1,7 +1,6 @@
 // osmara-tool unpack: unpacks a package as the download dialog does after a transfer, without
 // windows. Prints {"ok", "files", "skipped"} or, on failure, the dialog's message in "error" (exit 1).
 // An update package is checked but never swapped in: the tool is not the program.
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -21,7 +20,8 @@ int Run(const QStringList& argv) {
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scope(&dialogs);
   UnpackHooks hooks;
-  hooks.launchUpdateAndQuit = [](const QString& script) { QFile::remove(script); };
+  // The tool never swaps an update in: the script is not started (and removed again).
+  hooks.launchUpdateAndQuit = [](const QString&) { return false; };
   const UnpackOutcome out = UnpackRequest({*package}, hooks);
   QJsonObject o;
   o["ok"] = out.ok;
