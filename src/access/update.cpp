@@ -257,6 +257,10 @@ UpdateResult InstallProgramUpdate(const QString& unpackedDir,
   const auto say = [](const QString& text) {
     ShowTranslatedMessage(text, platform::MsgType::Error, platform::mbOK);
   };
+  if (app.Installed) {
+    ShowTranslatedMessage(GetUserString(kTable, "STR78"), platform::MsgType::Information, platform::mbOK);
+    return UpdateResult::ByPackageManager;
+  }
   switch (check.refusal) {
     case UpdateRefusal::None:
       break;

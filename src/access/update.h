@@ -107,7 +107,9 @@ bool WriteSwapScript(const SwapPlan& plan);
 // A word for the shell that stands for `text` exactly.
 QString ShellQuote(const QString& text);
 
-enum class UpdateResult { NothingToInstall, Refused, Declined, CannotWrite, Launched };
+// ByPackageManager: an installed program (bin/ and share/osmara) is replaced by the system's
+// package manager, never by an update package.
+enum class UpdateResult { NothingToInstall, Refused, Declined, CannotWrite, Launched, ByPackageManager };
 
 // Checks the update unpacked into `unpackedDir`, asks the user (STR41, OK/Cancel) and on OK
 // copies the verified files into a private folder, writes the swap script into the temporary

@@ -209,6 +209,22 @@ TEST_F(UpdateTest, AScriptThatCannotStartLeavesTheProgramRunning) {
   EXPECT_TRUE(FoldersIn(App().UpdateDir, ".install-").isEmpty());
 }
 
+// An installed program is the package manager's to replace: a genuine update is not handed over.
+TEST_F(UpdateTest, AnInstalledProgramLeavesUpdatesToThePackageManager) {
+  WriteSignedUpdate(Unpacked(), service, kGenuine);
+  App().Installed = true;
+  dialogs.answers = {platform::mbOK};
+  const UpdateResult r = InstallProgramUpdate(Unpacked(), [](const QString&) {
+    ADD_FAILURE() << "an installed program was handed an update";
+    return true;
+  }, service.Public());
+  EXPECT_EQ(r, UpdateResult::ByPackageManager);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text,
+            "This program was installed by the system's package manager and is updated by it; the update package was not installed.");
+  EXPECT_TRUE(FoldersIn(App().UpdateDir, ".install-").isEmpty());
+}
+
 TEST_F(UpdateTest, AnEmptyPackageIsNothingToInstall) {
   QDir().mkpath(Unpacked());
   EXPECT_EQ(InstallProgramUpdate(Unpacked(), [](const QString&) { return false; }, service.Public()),
