@@ -23,7 +23,7 @@ int PrintPointText(const QStringList& lines, const QString& appTitle, const QStr
   };
   heading(*canvas);
   const int advance = std::max(1, canvas->font().pixelSize() * 3 / 2);
-  const std::vector<PointTextPage> pages = PointTextPages(int(lines.size()), advance);
+  const std::vector<PointTextPage> pages = PointTextPages(int(lines.size()), advance, PointTextHeads(lines));
   int printed = 0;
   for (size_t k = 0; k < pages.size(); ++k) {
     if (k > 0) {
@@ -32,6 +32,11 @@ int PrintPointText(const QStringList& lines, const QString& appTitle, const QStr
       heading(*canvas);
     }
     int y = kPointTextPrintFirstY;
+    const PointTextHead& head = pages[k].head;
+    for (int i = head.first; i < head.first + head.count; ++i) {
+      platform::MetricTextOut(*canvas, QPointF(1000, y), lines[i]);
+      y += advance;
+    }
     for (int i = pages[k].first; i < pages[k].first + pages[k].count; ++i) {
       platform::MetricTextOut(*canvas, QPointF(1000, y), lines[i]);
       y += advance;

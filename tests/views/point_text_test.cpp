@@ -192,6 +192,41 @@ TEST_F(PointText, PagesContinueAfterTheLastPrintedLine) {
   }
 }
 
+TEST_F(PointText, ATableGoingOnOnANewPageRepeatsItsColumnHeadings) {
+  // A sea station with 48 slots: 7 lines, 48 slot rows, the sea-state heading (5 lines), 48 rows.
+  PointTextContext c;
+  c.slotCount = 48;
+  c.baseTime = kBase;
+  const QStringList lines = PointForecastLines(Station("D123", 48), c);
+  ASSERT_EQ(lines.size(), 7 + 48 + 5 + 48);
+  const std::vector<PointTextHead> heads = PointTextHeads(lines);
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(std::make_pair(heads[0].first, heads[0].count), std::make_pair(5, 2));
+  EXPECT_EQ(std::make_pair(heads[1].first, heads[1].count), std::make_pair(55, 5));
+  EXPECT_EQ(lines[56], "                    W A V E S");
+
+  struct Case {
+    int advance;
+    // first line, count, first heading line repeated (-1: none)
+    std::vector<std::tuple<int, int, int>> pages;
+  } cases[] = {
+      // 43 lines to a page: the slot table goes on under its two heading lines, the sea-state
+      // table under its five.
+      {525, {{0, 43, -1}, {43, 41, 5}, {84, 24, 55}}},
+      // 31 lines to a page: the second page would end with the sea-state heading; it goes over to
+      // the third with its rows.
+      {730, {{0, 31, -1}, {31, 24, 5}, {55, 31, -1}, {86, 22, 55}}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::tuple<int, int, int>> got;
+    for (const PointTextPage& p : PointTextPages(int(lines.size()), k.advance, heads))
+      got.push_back({p.first, p.count, p.head.count ? p.head.first : -1});
+    EXPECT_EQ(got, k.pages) << k.advance;
+  }
+  // A land station has only the slot table.
+  EXPECT_EQ(PointTextHeads(PointForecastLines(Station("X123", 48), c)).size(), 1u);
+}
+
 TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
   QStringList lines;
   for (int i = 0; i < 50; ++i) lines << QStringLiteral("line %1").arg(i);
