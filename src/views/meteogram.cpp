@@ -146,6 +146,15 @@ void Meteogram::DrawValueCurve(const std::vector<double>& values, int every, boo
   const double scale = max == min ? 0 : std::fabs(P_ / (max - min));
   const int o = int(Nearest(10 * App().SymbolScale));
   bool drawn = false;
+  // A value that no line reaches or leaves (a forecast of one slot, one between two gaps) would
+  // not be seen: it becomes a dot once the curve moves on without it.
+  std::optional<QPoint> lone;
+  auto dot = [&](QPoint p) { canvas_.drawEllipse(QRect(p.x() - 2, p.y() - 2, 4, 4)); };
+  auto moveOn = [&](QPoint p, bool value) {
+    if (lone) dot(*lone);
+    lone = value ? std::optional<QPoint>(p) : std::nullopt;
+    pen_.MoveTo(p);
+  };
   for (int i = first_; i <= n_; ++i) {
     if (SkippedHourly(i)) continue;
     const int j = i - first_;
@@ -155,26 +164,31 @@ void Meteogram::DrawValueCurve(const std::vector<double>& values, int every, boo
       const int y = B_ - int(Nearest((v - min) * scale));
       if (j > 0 && drawn) {
         pen_.LineTo({x, y});
+        lone.reset();
         if (j % k == 0) {
           const QString text = QString::number(Nearest(v));
           TextAt(x, labelsAbove ? y - 2 * o : y + o, text);
         }
+        pen_.MoveTo({x, y});
+      } else {
+        moveOn({x, y}, true);
       }
-      pen_.MoveTo({x, y});
       drawn = true;
     } else if (v != MissingValue) {
       // A value beside a gap (observations) stands alone as a dot.
       const int y = B_ - int(Nearest((v - min) * scale));
-      canvas_.drawEllipse(QRect(x - 2, y - 2, 4, 4));
-      pen_.MoveTo({x, y});
+      moveOn({x, y}, false);
+      dot({x, y});
       drawn = true;
     } else if (drawn) {
-      pen_.MoveTo({x, pen_.Position().y()});
+      moveOn({x, pen_.Position().y()}, false);
     }
   }
+  if (lone) dot(*lone);
   SetPenColour(pcBlack);
   if (labelsAbove || side < 0) {
-    DrawValueAxis(side * scale, min, max);
+    // A series without any value has the range (-90, -105): no axis of made-up numbers for it.
+    if (max > -90) DrawValueAxis(side * scale, min, max);
     if (side > 0) DrawTimeAxis(std::nullopt);
   }
 }
@@ -185,6 +199,10 @@ void Meteogram::DrawValueAxis(double sideScale, double min, double max) {
   if (q > 5) s = 2;
   if (q > 10) s = 5;
   if (q > 60) s = 12;
+  // At least two marks: a range of 55 to 70 would get a single one at steps of 25.
+  const int64_t steps[] = {1, 2, 5, 12};
+  for (int k = 3; k > 0; --k)
+    if (s == steps[k] && q / s < 3) s = steps[k - 1];
   q = q / s;
   const double scale = std::fabs(sideScale);
   const int axis = sideScale < 0 ? R_ : L0_;
@@ -328,15 +346,21 @@ void Meteogram::TemperatureCurves() {
 
 void Meteogram::PressureCurve() {
   const std::vector<double> p = Series([&](int i) {
+    // No air pressure is 0 hPa or less: such a value is a missing one (and would stretch the
+    // axis from 0 to 1000).
     const double v = double(Nearest(r_.Pressure[size_t(i)]));
-    return v < 0 ? double(MissingValue) : v;
+    return v <= 0 ? double(MissingValue) : v;
   });
   const auto [max, min] = AxisRange(p, Last());
   if (max > 0 || min > 0) DrawValueCurve(p, n_ / 12, true, pcBlue, min, max);
 }
 
 void Meteogram::PrecipitationBars() {
-  const std::vector<double> v = Series([&](int i) { return std::max(0.0, double(r_.Precipitation[size_t(i)])); });
+  const std::vector<double> given = Series([&](int i) { return double(r_.Precipitation[size_t(i)]); });
+  // Without any amount the point says nothing about precipitation: that is not "none expected".
+  const bool anyGiven = std::any_of(given.begin(), given.end(), [](double a) { return !Missing(a); });
+  std::vector<double> v = given;
+  for (double& a : v) a = std::max(0.0, a);
   auto [max, min] = AxisRange(v, Last());
   if (min < 0) min = 0;
   if (max < 100) max = 100;  // at least 10 mm
@@ -359,7 +383,7 @@ void Meteogram::PrecipitationBars() {
     canvas_.setBrush(Qt::NoBrush);
     TextAt(x - half_ * k, y - 15, TenthsLabel(Nearest(value)));
   }
-  if (!any) TextAt(int(Nearest(2 * dx_)) + x0_, T_ + 40, Str(c_.forecastMode ? "STR1" : "STR2"));
+  if (!any) TextAt(int(Nearest(2 * dx_)) + x0_, T_ + 40, Str(c_.forecastMode && anyGiven ? "STR1" : "STR2"));
   DrawValueAxis(scale, min, max);
   DrawTimeAxis(std::nullopt);
 }

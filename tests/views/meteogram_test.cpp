@@ -313,6 +313,77 @@ TEST_F(Meteogram, EmptyPanelTexts) {
   EXPECT_NE(TextOp("1.5"), nullptr);  // the wave height in half metres beside its arrow
 }
 
+TEST_F(Meteogram, MissingDataIsMissingAndALoneValueIsADot) {
+  auto texts = [&] {
+    QStringList t;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) t << op.text;
+    return t;
+  };
+  auto dots = [&](QRgb colour) {
+    int n = 0;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Ellipse))
+      if (op.rect.width() == 4 && op.pen.color().rgb() == (colour | 0xFF000000u)) ++n;
+    return n;
+  };
+  SetMeteogramPanelCount(1);
+
+  // A pressure of 0 hPa is no pressure: the axis stays near 1000 hPa, not 50 .. 950.
+  Panels(false, false, true, false);
+  TobsRecord r = Station("10400", "Inland", 12, 6);
+  r.Pressure[5] = 0;
+  MeteogramLayout layout = Draw(r, Context(true, 12, 6));
+  EXPECT_FALSE(texts().contains("50")) << texts().join(' ').toStdString();
+  EXPECT_TRUE(texts().contains("1000")) << texts().join(' ').toStdString();
+  for (const QLineF& l : SegmentsIn(PlotColor(pcBlue))) EXPECT_GE(l.y2(), layout.panels.back().top - 30);
+  for (int s = 1; s <= 12; ++s) r.Pressure[s] = 0;
+  layout = Draw(r, Context(true, 12, 6));
+  for (const QLineF& l : SegmentsIn(PlotColor(pcBlue)))
+    for (int s = 1; s <= 12; ++s) EXPECT_NE(l.x2(), MeteogramSlotX(layout, s)) << "a curve of no pressure";
+
+  // A forecast of one slot: its values are dots, not nothing.
+  Draw(Station("10400", "Inland", 1, 6), Context(true, 1, 6));
+  EXPECT_EQ(dots(PlotColor(pcBlue)), 1);
+  // A first value followed by a gap stands alone as well.
+  r = Station("10400", "Inland", 12, 6);
+  r.Pressure[2] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  EXPECT_EQ(dots(PlotColor(pcBlue)), 1);
+
+  // No amounts at all: "no information", not "none expected", also for forecasts.
+  Panels(false, false, false, true);
+  r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.Precipitation[s] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  EXPECT_NE(TextOp("no information on precipitation amount"), nullptr);
+  EXPECT_EQ(TextOp("no precipitation expected"), nullptr);
+
+  // A point without wind gets no speed axis of made-up numbers (-95, -100).
+  Panels(true, false, false, false);
+  Config().Plot1 = true;
+  r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.WindSpeed[s] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  for (const QString& t : texts()) EXPECT_FALSE(t.startsWith('-')) << t.toStdString();
+}
+
+TEST_F(Meteogram, AValueAxisHasAtLeastTwoMarks) {
+  // Wind from 5 to 49 kt: the axis from -5 to 55 would get a single mark at steps of 25.
+  SetMeteogramPanelCount(2);
+  Panels(true, false, false, false);
+  Config().Plot2 = true;
+  TobsRecord r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.WindSpeed[s] = 5 + 4 * (s - 1);
+  const MeteogramLayout layout = Draw(r, Context(true, 12, 6));
+  const MeteogramLayout::Panel speed = layout.panels[1];
+  ASSERT_EQ(speed.kind, Kind::WindSpeed);
+  int marks = 0;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Line))
+    if (op.P1().x() == 10 && op.P2().x() == 14 && op.P1().y() == op.P2().y() && op.P1().y() >= speed.top &&
+        op.P1().y() <= speed.bottom)
+      ++marks;
+  EXPECT_GE(marks, 2);
+}
+
 TEST_F(Meteogram, TimeLabelsOnlyUnderTheLowerPanels) {
   struct Case {
     const char* what;
