@@ -137,6 +137,8 @@ class TFKarte : public QWidget {
   void SeaAreaHover(QPoint pos);
   void ChooseSeaAreaLayer(int tag);
   void ClosingTasks();
+  // The language changed: the status panels and a planned route's texts are written again.
+  void LanguageChanged();
   void BuildRouteControls();
   bool RouteMousePress(QMouseEvent* e);
   bool RouteMouseMove(QPoint pos);
@@ -163,6 +165,7 @@ class TFKarte : public QWidget {
 
   TMapPaintBox* paintBox_ = nullptr;
   QLabel* panels_[4] = {};
+  int languageListener_ = -1;
   QImage background_;
   bool zoomArmed_ = false;
   bool dragging_ = false;
