@@ -72,8 +72,9 @@ std::vector<PointTextPage> PointTextPages(int lineCount, int lineAdvance,
 
 // Prints `lines` in hundredths of a millimetre: on each page the heading "Marvek " + `appTitle`
 // (14 pt bold, 30 mm from the left and 20 mm from the top), then the lines 10 mm from the left in
-// the printer font (`fontName`, `fontSize` points) 1.5 font heights apart, a page ending once a
-// line passes 260 mm. `beginPage(k)` gives the canvas of page k, prepared for hundredths of a
+// the printer font (`fontName`, `fontSize` points, made larger up to 14 points so that the longest
+// line reaches 10 mm before the right edge) 1.5 font heights apart, a page ending once a line
+// passes 260 mm. `beginPage(k)` gives the canvas of page k, prepared for hundredths of a
 // millimetre (nullptr ends the printout), `endPage()` follows each page. Nothing is printed for
 // 10 lines or fewer. Returns the number of pages printed.
 int PrintPointText(const QStringList& lines, const QString& appTitle, const QString& fontName, int fontSize,

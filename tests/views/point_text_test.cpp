@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -228,8 +229,9 @@ TEST_F(PointText, ATableGoingOnOnANewPageRepeatsItsColumnHeadings) {
 }
 
 TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
+  // Lines as wide as the page at 10 points, so that the font stays at the size asked for.
   QStringList lines;
-  for (int i = 0; i < 50; ++i) lines << QStringLiteral("line %1").arg(i);
+  for (int i = 0; i < 50; ++i) lines << QStringLiteral("line %1").arg(i).leftJustified(90, u'.');
   RecordingPaintDevice dev(QSize(2480, 3508), 300);
   QPainter p(&dev);
   p.setTransform(platform::MetricMapping(300, 300));
@@ -251,9 +253,9 @@ TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
     EXPECT_NEAR(page[1].TopLeft().y(), 3500, 1);
   }
   EXPECT_EQ(pages[0].size(), 1 + 43);
-  EXPECT_EQ(pages[0].last().text, "line 42");
-  EXPECT_EQ(pages[1][1].text, "line 43");
-  EXPECT_EQ(pages[1].last().text, "line 49");
+  EXPECT_EQ(pages[0].last().text, lines[42]);
+  EXPECT_EQ(pages[1][1].text, lines[43]);
+  EXPECT_EQ(pages[1].last().text, lines[49]);
   EXPECT_NEAR(pages[0][2].TopLeft().y() - pages[0][1].TopLeft().y(), 525, 1);
 
   // Ten lines: nothing at all, not even a page.
@@ -262,6 +264,31 @@ TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
                            [&](int) { began = true; return &p; }, [] {}),
             0);
   EXPECT_FALSE(began);
+}
+
+TEST_F(PointText, ThePrintedTableSpansThePage) {
+  // The table of a station (74 characters at the most) at "Font Size" 10 filled only the left
+  // part of the sheet; the font grows until the longest line ends 10 mm before the right edge.
+  PointTextContext c;
+  c.slotCount = 12;
+  c.baseTime = kBase;
+  const QStringList lines = PointForecastLines(Station("D123", 12), c);
+  RecordingPaintDevice dev(QSize(2480, 3508), 300);  // A4 at 300 dpi, 210 mm wide
+  QPainter p(&dev);
+  p.setTransform(platform::MetricMapping(300, 300));
+  ASSERT_EQ(PrintPointText(lines, "OSMARA", "Courier New", 10, [&](int) { return &p; }, [] {}), 1);
+  double right = 0;
+  int fontHeight = 0;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+    if (op.text.startsWith("Marvek")) continue;
+    const QFontMetricsF fm(op.font, &dev);
+    right = std::max(right, op.TopLeft().x() + fm.horizontalAdvance(op.text));
+    fontHeight = op.font.pixelSize();
+  }
+  EXPECT_GT(fontHeight, platform::MetricFontHeight(10, 300));  // larger than 10 points
+  EXPECT_LE(fontHeight, platform::MetricFontHeight(14, 300));
+  EXPECT_GT(right, 21000 - 1000 - 1300) << "ends within one character of 10 mm before the edge";
+  EXPECT_LE(right, 21000 - 1000);
 }
 
 TEST(ViewTools, MeteogramAndTextOfAStation) {
