@@ -114,7 +114,7 @@ class Meteogram : public ::testing::Test {
 using Kind = MeteogramPanel;
 
 TEST_F(Meteogram, PanelsShareTheHeightByThePanelCount) {
-  // u = 1: m = 20, the weather row at 20, the first panel from 50; B = (850 - 50) / e.
+  // u = 1: m = 20, the first panel from 50 with the weather row above it; B = (850 - 50) / e.
   struct Case {
     const char* what;
     int panelCount;
@@ -140,12 +140,69 @@ TEST_F(Meteogram, PanelsShareTheHeightByThePanelCount) {
     EXPECT_EQ(layout.panelCount, c.panelCount ? c.panelCount : 4);
     ASSERT_EQ(layout.panels.size(), c.frames.size() + 1);
     EXPECT_EQ(layout.panels[0].kind, Kind::Weather);
-    EXPECT_EQ(layout.panels[0].top, 20);
+    EXPECT_GE(layout.panels[0].top, 2);
+    EXPECT_LT(layout.panels[0].bottom, layout.panels[1].top);
     for (size_t i = 0; i < c.frames.size(); ++i) {
       EXPECT_EQ(layout.panels[i + 1].kind, c.frames[i].kind) << i;
       EXPECT_EQ(layout.panels[i + 1].top, c.frames[i].top) << i;
       EXPECT_EQ(layout.panels[i + 1].bottom, c.frames[i].bottom) << i;
     }
+  }
+}
+
+TEST_F(Meteogram, TheTopRowsDoNotOverlap) {
+  // The weather symbols, the gusts, the legends and the values of speed and direction, at the
+  // program's default size and in a window of 640 x 420.
+  struct Case {
+    int width, height;
+  } cases[] = {{1024, 768}, {640, 420}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    App().SymbolScale = 0.55 * c.width / 640;
+    SetMeteogramPanelCount(4);
+    Panels(true, true, true, true);
+    Config().Plot1 = true;
+    TobsRecord r = Station("D1234", "Nordsee", 48, 1);
+    for (int s = 1; s <= 48; ++s) {
+      r.PresentWeather[s] = 61;  // rain all along: a symbol at every slot
+      r.WindSpeed[s] = 20 + (s % 7);
+      r.WindDir[s] = 200 + 2 * s;  // the speed and direction curves run close together
+      r.Gust[s] = 30 + (s % 5);
+      r.WindSeaHeight[s] = 15;
+      r.WindSeaDir[s] = 250;
+      r.WindSeaPeriod[s] = 5;
+      r.SwellHeight[s] = 20;
+      r.SwellDir[s] = 300;
+      r.SwellPeriod[s] = 9;
+    }
+    MeteogramContext context = Context(true, 48, 1);
+    context.formWidth = c.width;
+    context.formHeight = c.height;
+    const MeteogramLayout layout = Draw(r, context);
+    const int frameTop = layout.panels[1].top;
+    QFont f("Arial");
+    f.setPointSize(8);
+    const QFontMetrics fm(f);
+    QList<std::pair<QString, QRect>> texts;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text))
+      if (op.TopLeft().y() < layout.panels[2].top - fm.height())  // the first frame and above
+        texts.append({op.text, QRect(op.TopLeft().toPoint(), QSize(fm.horizontalAdvance(op.text), fm.ascent()))});
+    for (int i = 0; i < texts.size(); ++i)
+      for (int j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+            << texts[i].first.toStdString() << " / " << texts[j].first.toStdString() << " at " << texts[i].second.y();
+    // The weather symbols (filled rain dots) stay above every text of the row below and the frame.
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Ellipse)) {
+      if (op.rect.bottom() >= frameTop) continue;
+      for (const auto& [text, box] : texts)
+        if (text != "weather") EXPECT_FALSE(op.rect.toRect().intersects(box)) << text.toStdString();
+    }
+    EXPECT_NE(TextOp(QString::fromUtf8("gusts[kt]")), nullptr);
+    // The sea state keeps inside its frame.
+    const MeteogramLayout::Panel sea = layout.panels.back();
+    ASSERT_EQ(sea.kind, Kind::SeaState);
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text))
+      if (op.text == "swell") EXPECT_LT(op.TopLeft().y() + fm.height(), sea.bottom);
   }
 }
 
