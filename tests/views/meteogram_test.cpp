@@ -406,6 +406,14 @@ TEST_F(Meteogram, MissingDataIsMissingAndALoneValueIsADot) {
   Draw(r, Context(true, 12, 6));
   EXPECT_EQ(dots(PlotColor(pcBlue)), 1);
 
+  // An hourly forecast of one slot (its analysis, never drawn): the frames and the no-data text.
+  Panels(true, true, true, true);
+  SetMeteogramPanelCount(4);
+  layout = Draw(Station("10400", "Inland", 1, 1), Context(true, 1, 1));
+  EXPECT_EQ(layout.panels.size(), 5u);
+  EXPECT_NE(TextOp("no information on precipitation amount"), nullptr);
+  SetMeteogramPanelCount(1);
+
   // No amounts at all: "no information", not "none expected", also for forecasts.
   Panels(false, false, false, true);
   r = Station("10400", "Inland", 12, 6);
