@@ -449,9 +449,12 @@ void Meteogram::PrecipitationBars() {
 }
 
 void Meteogram::SeaStateRow() {
-  // The rows at 30, 40, 55 and 80 units below the panel's top; in a low panel (a small window)
-  // they close up so that the swell's arrows (25 pixels) stay inside the frame.
-  const double f = std::clamp((P_ - 30) / (80 * u_), 0.3, 1.0);
+  // The rows at 30, 40, 55 and 80 units below the panel's top. In a low panel (a small window)
+  // the swell's row keeps its arrows (25 pixels and the period beside the tip) above the frame's
+  // foot, and the other rows close up above it.
+  const int reach = 25 + 2 * lineHeight_;
+  const int swell = std::max(reach / 2, std::min(int(Nearest(80 * u_)), P_ - reach));
+  const double f = std::min(1.0, swell / (80 * u_));
   auto row = [&](int units) { return T_ + int(Nearest(units * u_ * f)); };
   TextAt(L0_ + 2, row(30), Str("STR16"));
   TextAt(L0_ + 2, row(55), Str("STR17"));
