@@ -456,9 +456,12 @@ void Meteogram::SeaStateRow() {
   const int swell = std::max(reach / 2, std::min(int(Nearest(80 * u_)), P_ - reach));
   const double f = std::min(1.0, swell / (80 * u_));
   auto row = [&](int units) { return T_ + int(Nearest(units * u_ * f)); };
-  TextAt(L0_ + 2, row(30), Str("STR16"));
-  TextAt(L0_ + 2, row(55), Str("STR17"));
-  TextAt(L0_ + 2, row(80), Str("STR18"));
+  // The three legends a line apart at least.
+  const int legend1 = row(30), legend2 = std::max(row(55), legend1 + lineHeight_),
+            legend3 = std::max(row(80), legend2 + lineHeight_);
+  TextAt(L0_ + 2, legend1, Str("STR16"));
+  TextAt(L0_ + 2, legend2, Str("STR17"));
+  TextAt(L0_ + 2, legend3, Str("STR18"));
   bool any = false;
   for (int i = first_; i <= n_; ++i) {
     if (hourly_ && (i % 2 != 0 || i <= 3)) continue;

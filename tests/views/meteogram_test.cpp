@@ -201,8 +201,16 @@ TEST_F(Meteogram, TheTopRowsDoNotOverlap) {
     // The sea state keeps inside its frame.
     const MeteogramLayout::Panel sea = layout.panels.back();
     ASSERT_EQ(sea.kind, Kind::SeaState);
-    for (const RecordedOp& op : dev.Ops(RecordedOp::Text))
-      if (op.text == "swell") EXPECT_LT(op.TopLeft().y() + fm.height(), sea.bottom);
+    double waves = -1, red = -1, swell = -1;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+      if (op.text == "waves") waves = op.TopLeft().y();
+      if (op.text == "m(red)/sec") red = op.TopLeft().y();
+      if (op.text == "swell") swell = op.TopLeft().y();
+    }
+    EXPECT_LT(swell + fm.height(), sea.bottom);
+    // Its legends one under the other, not over each other.
+    EXPECT_GE(red - waves, fm.ascent());
+    EXPECT_GE(swell - red, fm.ascent());
   }
 }
 
