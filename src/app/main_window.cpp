@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -28,6 +29,7 @@
 #include "data/ports.h"
 #include "data/sea_areas.h"
 #include "platform/platform.h"
+#include "platform/print_bitmap_ui.h"
 #include "platform/screen_image.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
@@ -155,9 +157,16 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   // 3. Window size: the screen, at most 1024 x 768.
   QSize size(1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) size = size.boundedTo(s->availableGeometry().size());
-  // 4. Language.
+  // 4. Language, for Qt's own dialogs as well.
+  FollowLanguageWithQtTranslations();
   InstallTranslation(this, "TMainform");
   SetActiveLanguage(LanguageOfSetting(Config().Language));
+  // Printing into a file that exists asks first, in the user's language.
+  platform::SetReplaceFileQuestion([](const QString& path) {
+    const QString text = GetUserString("TMainform", "STR29").arg(QDir::toNativeSeparators(path));
+    return ShowTranslatedMessage(text, platform::MsgType::Confirmation, platform::mbYes | platform::mbNo) ==
+           platform::mbYes;
+  });
   // 5. Scales.
   App().ScreenScale = size.width() / 640.0;
   App().SymbolScale = 0.55 * App().ScreenScale;

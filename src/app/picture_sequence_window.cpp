@@ -204,12 +204,25 @@ bool TFAbfolge::Step(const FadeStep& step) {
   return true;
 }
 
-void TFAbfolge::Stop() {
+void TFAbfolge::StopRunning() {
   running_ = false;
+  if (stopped_) return;  // closing after a click rejects the dialog as well
+  stopped_ = true;
   firstActivation_ = false;
   App().SequenceRunning = false;
   Q_EMIT Stopped();
+}
+
+void TFAbfolge::Stop() {
+  StopRunning();
   close();
+}
+
+void TFAbfolge::reject() {
+  // Hidden but still running, the loop would go on inside the main window's event loop and keep
+  // the program from ending.
+  StopRunning();
+  QDialog::reject();
 }
 
 void TFAbfolge::mouseDoubleClickEvent(QMouseEvent* e) {

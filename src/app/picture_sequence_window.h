@@ -71,13 +71,18 @@ class TFAbfolge : public QDialog {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  // Escape: stops the sequence as a click does (the dialog would only hide itself).
+  void reject() override;
 
  private:
   void Run();
+  // Ends the loop and tells the main window; the window is closed by the caller.
+  void StopRunning();
   // One fade; false when a picture was missing and the step skipped.
   bool Step(const FadeStep& step);
 
   TFadeView* fade_ = nullptr;
+  bool stopped_ = false;  // stopped by the user: told once
   bool running_ = false;
   bool firstActivation_ = true;
   bool started_ = false;

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,3 +74,43 @@ void InstallTranslation(QWidget* window, const QString& className) {
   });
   QObject::connect(window, &QObject::destroyed, [id] { RemoveLanguageListener(id); });
 }
+
+namespace {
+QTranslator* g_qtTranslator = nullptr;  // installed while German is active
+bool g_qtFollowing = false;
+
+// Installs or removes Qt's translations for the active language; false when they are wanted but
+// cannot be loaded.
+bool ApplyQtTranslations() {
+  if (!QCoreApplication::instance()) return false;
+  const bool german = ActiveLanguage() == Language::German;
+  if (!german) {
+    if (g_qtTranslator) {
+      QCoreApplication::removeTranslator(g_qtTranslator);
+      delete g_qtTranslator;
+      g_qtTranslator = nullptr;
+    }
+    return true;
+  }
+  if (g_qtTranslator) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  // qtbase holds the texts of the dialogs the program uses (qt_de would pull in every module).
+  if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  g_qtTranslator = translator;
+  return true;
+}
+}  // namespace
+
+bool FollowLanguageWithQtTranslations() {
+  if (!g_qtFollowing) {
+    g_qtFollowing = true;
+    AddLanguageListener([] { ApplyQtTranslations(); });
+  }
+  return ApplyQtTranslations();
+}
+
+bool QtTranslationsActive() { return g_qtTranslator != nullptr; }

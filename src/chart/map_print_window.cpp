@@ -23,7 +23,7 @@ QImage TFKarte::MapPrintBitmap() {
 void TFKarte::PrintMap() {
   const QImage bitmap = MapPrintBitmap();
   const QString title = MapPrintTitle(StatusPanel(1));
-  if (platform::ConfirmPrintDialog()) {
+  if (platform::ConfirmPrintDialog(platform::kPrintMap)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::PrintBitmap(bitmap, title, this);
     QApplication::restoreOverrideCursor();

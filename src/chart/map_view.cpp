@@ -1,6 +1,7 @@
 #include "chart/map_view.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "base/app_state.h"
@@ -29,9 +30,11 @@ void DrawGrid(int code, QPainter& canvas) {
   // Labels fall on whole degrees; print the rounded value so a sum of sixths just below zero
   // does not come out as "-0".
   auto label = [&](double q) { return QString::number(Nearest(q)).rightJustified(2, QChar(0x20)).left(3) + QChar(0xB0); };
+  QList<QRect> latitudeLabels;
   auto text = [&](int x, int y, const QString& s) {
     // Text is placed by its top-left corner.
     canvas.drawText(x, y + fm.ascent(), s);
+    return QRect(x, y, fm.horizontalAdvance(s), fm.height());
   };
 
   // 1. Latitude labels, left edge then right edge.
@@ -40,15 +43,27 @@ void DrawGrid(int code, QPainter& canvas) {
   for (const double edge : {west, east}) {
     const int x = LonToX(edge);
     for (double q = q0; q <= north + 0.0001; q += sixth)
-      if (st != 0 && Nearest(q * 10) % st == 0 && Frac(q + 0.00001) < 0.0001) text(x, LatToY(q), label(q));
+      if (st != 0 && Nearest(q * 10) % st == 0 && Frac(q + 0.00001) < 0.0001)
+        latitudeLabels << text(x, LatToY(q), label(q));
   }
-  // 2. Longitude labels, bottom edge then top edge.
+  // 2. Longitude labels, bottom edge then top edge. In a corner where a latitude label stands
+  // at the same place ("30°" and "65°" run together as "30°65°"), the longitude goes a line lower.
   double l0 = west >= 0 ? Int(west) : Int(west - 0.99);
   while (l0 < west) l0 += sixth;
   for (const double edge : {south, north}) {
     const int y = LatToY(edge);
-    for (double q = l0; q <= east + 0.0001; q += sixth)
-      if (st != 0 && Nearest(q * 10) % st == 0 && Frac(std::fabs(q) + 0.00001) < 0.0001) text(LonToX(q), y, label(q));
+    for (double q = l0; q <= east + 0.0001; q += sixth) {
+      if (st == 0 || Nearest(q * 10) % st != 0 || Frac(std::fabs(q) + 0.00001) >= 0.0001) continue;
+      const QString s = label(q);
+      QRect box(LonToX(q), y, fm.horizontalAdvance(s), fm.height());
+      for (int tries = 0; tries < 3; ++tries) {
+        const auto hit = std::find_if(latitudeLabels.cbegin(), latitudeLabels.cend(),
+                                      [&](const QRect& r) { return r.intersects(box); });
+        if (hit == latitudeLabels.cend()) break;
+        box.moveTop(hit->bottom() + 1);
+      }
+      text(box.x(), box.y(), s);
+    }
   }
   // 3. Marks (and lines).
   if (st == 0) return;

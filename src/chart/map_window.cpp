@@ -114,6 +114,9 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     statusLayout->addWidget(panels_[i]);
   }
   statusLayout->addStretch();
+  // The bar keeps its height whatever a panel shows (the marked station's name in red), so
+  // that the tool bar and the map below do not move.
+  status->setFixedHeight(status->sizeHint().height());
   layout->addWidget(status);
 
   ToolBar1 = new QToolBar(this);
@@ -200,6 +203,8 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     if (!d.ForecastDataTime.isEmpty())
       d.ForecastHeading = ForecastHeading(e, App().OutlookMode, d.ForecastDataTime.left(11));
     setWindowTitle(DataTitle());
+    // The texts the map writes itself follow a change of language at once, not at the next step.
+    LanguageChanged();
   });
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -223,6 +228,16 @@ QString TFKarte::DataTitle() const {
   return heading.isEmpty() ? TranslationTable::ForWindow("TFKarte").Text("[Form.Caption]", ActiveLanguage()) : heading;
 }
 
+void TFKarte::LanguageChanged() {
+  if (!isVisible()) return;
+  if (!StatusPanel(3).isEmpty()) SetStatusPanel(3, TimePanelText(Times().ShownTime));
+  if (!StatusPanel(1).isEmpty()) SetStatusPanel(1, ElementPanelText(Plots().Code));
+  if (Plots().Marked < 0 && !StatusPanel(2).isEmpty()) SetStatusPanel(2, ReportCountText());
+  // The waypoints' times carry month names: a planned route is worked out again in the new
+  // language, so that its box, its sheet and its GPX file speak one language.
+  if (RoutePlanned()) ComputeRoute();
+}
+
 QWidget* TFKarte::PaintBox() const { return paintBox_; }
 
 QToolButton* TFKarte::AddButton(const QString& name, const QIcon& icon, QMenu* menu) {
@@ -230,6 +245,9 @@ QToolButton* TFKarte::AddButton(const QString& name, const QIcon& icon, QMenu* m
   b->setObjectName(name);
   b->setIcon(icon);
   b->setAutoRaise(true);
+  // The arrow keys and Enter belong to the map: a button holding the focus would take the
+  // arrows for moving the focus along the bar, and Enter would press it.
+  b->setFocusPolicy(Qt::NoFocus);
   if (menu) {
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
@@ -466,10 +484,13 @@ void TFKarte::Replot() {
 void TFKarte::SetStatusPanel(int panel, const QString& text) {
   if (panel < 0 || panel > 3) return;
   QLabel* label = panels_[panel];
-  label->setStyleSheet(QString());
-  // A text wider than its panel is cut at the right, not on both sides.
-  const bool fits = label->fontMetrics().horizontalAdvance(text) <= label->width() - 6;
-  label->setAlignment(fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  label->setPalette(QPalette());
+  label->setIndent(-1);
+  // A panel is as wide as its text needs ("Druck, Temp. und  Wind[hpa][°C][kt]"), at least its
+  // width of 150 pixels (the time panel 190).
+  const int base = panel == 3 ? 190 : 150;
+  label->setFixedWidth(std::max(base, label->fontMetrics().horizontalAdvance(text) + 12));
+  label->setAlignment(Qt::AlignCenter);
   label->setText(text);
 }
 
@@ -482,6 +503,8 @@ void TFKarte::ShowMap() {
   show();
   raise();
   activateWindow();
+  // The keys go to the map from the start: the first arrow steps the time.
+  setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TFKarte::showEvent(QShowEvent* e) { QWidget::showEvent(e); }
@@ -586,9 +609,14 @@ void TFKarte::MarkStation(int index) {
   plots.Marked = index;
   plots.Found = index;
   plots.MarkedPos = QPoint(LonToX(list[index].Lon), LatToY(list[index].Lat));
-  panels_[2]->setText(list[index].Name.toString());
-  panels_[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  panels_[2]->setStyleSheet("color: red; padding-left: 30px; padding-top: 2px");
+  // The marked station's name in red, 30 pixels from the panel's left edge.
+  SetStatusPanel(2, list[index].Name.toString());
+  QPalette red = panels_[2]->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  panels_[2]->setPalette(red);
+  panels_[2]->setIndent(30);
+  panels_[2]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  panels_[2]->setFixedWidth(std::max(panels_[2]->width(), panels_[2]->fontMetrics().horizontalAdvance(panels_[2]->text()) + 42));
   if (auto* b = ToolBar1->findChild<QToolButton*>("Bildbutton"))
     b->setEnabled(App().ForecastMode || App().Edition == TEdition::Torven);
   ShowDataBox();

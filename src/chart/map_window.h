@@ -147,6 +147,8 @@ class TFKarte : public QWidget {
   void SeaAreaHover(QPoint pos);
   void ChooseSeaAreaLayer(int tag);
   void ClosingTasks();
+  // The language changed: the status panels and a planned route's texts are written again.
+  void LanguageChanged();
   void BuildRouteControls();
   bool RouteMousePress(QMouseEvent* e);
   bool RouteMouseMove(QPoint pos);
@@ -173,6 +175,7 @@ class TFKarte : public QWidget {
 
   TMapPaintBox* paintBox_ = nullptr;
   QLabel* panels_[4] = {};
+  int languageListener_ = -1;
   QImage background_;
   bool zoomArmed_ = false;
   bool dragging_ = false;
@@ -186,7 +189,6 @@ class TFKarte : public QWidget {
   QList<QAction*> routeActions_;  // neu, Laden, Sichern, Löschen, Enroute, Stationen, Export, GPX x2
   QPoint routeMouse_;              // the mouse while a leg or waypoint is drawn
   bool ctrlPress_ = false;         // a left press with Ctrl ends the route like the right button
-  int languageListener_ = -1;
   TRouteState stateBeforeDelete_ = TRouteState::Idle;  // back to it when the deleting is cancelled
   QString shownDeparture_;         // the text ATDEdit showed last
   QAction *marksAction_ = nullptr, *linesAction_ = nullptr;

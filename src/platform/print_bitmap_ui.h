@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPageLayout>
 #include <QPrinter>
+#include <functional>
+#include <memory>
 
 #include "platform/print_bitmap.h"
 
@@ -15,12 +17,49 @@ namespace platform {
 
 // The one printer of the program, chosen and set up in the print dialog. Where no printer is
 // installed it prints into a PDF file (the dialog offers "Print to PDF file" then, with a file
-// name in the home directory).
+// name in the home directory for each product: "osmara-map.pdf", "osmara-meteogram.pdf" ...).
 QPrinter& ProgramPrinter();
 
-// The print dialog of the main window on the program's printer (through platform::Dialogs);
-// false when the user cancels.
-bool ConfirmPrintDialog(int pageCount = 0);
+// The products of the program's printouts; each keeps its own PDF file name.
+inline constexpr const char* kPrintMap = "map";
+inline constexpr const char* kPrintMeteogram = "meteogram";
+inline constexpr const char* kPrintText = "text";
+inline constexpr const char* kPrintPicture = "picture";
+
+// The print dialog of the main window on the program's printer (through platform::Dialogs) for a
+// printout of `product`; false when the user cancels. A printer that writes a PDF file is offered
+// the product's file name (the one chosen last for it, else "osmara-<product>.pdf" in the home
+// directory), and an existing file is replaced only when the user says so (else the dialog comes
+// again).
+bool ConfirmPrintDialog(const QString& product, int pageCount = 0);
+bool ConfirmPrintDialog(QPrinter& printer, const QString& product, int pageCount = 0);
+// The PDF file of `product`, as if chosen for it in the print dialog.
+void SetProductFile(const QString& product, const QString& path);
+QString ProductFile(const QString& product);
+// The same without the dialog, for a printout that starts at once: the product's file name and
+// the question before an existing file is replaced. False when the user keeps the file.
+bool PrepareProductOutput(QPrinter& printer, const QString& product);
+
+// The question before a printout replaces the existing file `path`: true to replace it. The main
+// window installs its translated question; until then a plain English one is asked.
+void SetReplaceFileQuestion(std::function<bool(const QString& path)> ask);
+
+// While a job of `printer` writes a PDF file, the file is written beside and put in place only
+// by Commit(): a cancelled or failed job leaves an older file as it was. Printers that print on
+// paper are left alone.
+class PdfFileJob {
+ public:
+  explicit PdfFileJob(QPrinter& printer);
+  ~PdfFileJob();  // without Commit(): the partial file is removed
+  PdfFileJob(const PdfFileJob&) = delete;
+  PdfFileJob& operator=(const PdfFileJob&) = delete;
+  // Puts the written file in place of the target; false when that fails.
+  bool Commit();
+
+ private:
+  QPrinter& printer_;
+  QString target_, partial_;
+};
 
 // The progress dialog of a picture printout: small, always on top, centred on the screen,
 // caption "Printing" and then the progress, one default button "&Cancel".
@@ -54,6 +93,7 @@ class QtBitmapPrinter : public BitmapPrinter {
  private:
   QPrinter& printer_;
   QPainter painter_;
+  std::unique_ptr<PdfFileJob> file_;
 };
 
 // Prints `bitmap` as large as the page allows on the program's printer, `title` at the top left

@@ -75,6 +75,16 @@ class Meteogram {
              int colour2) {
     DrawBracket(canvas_, shape, L0_, T_ + 4, R_, T_ + P_, label1, label2, Colour(colour1), Colour(colour2));
     layout_.panels.push_back({kind, T_ + 4, T_ + P_});
+    // The values written in the panel keep off its legends (where DrawBracket puts them).
+    valueLabels_.clear();
+    const int h = lineHeight_, legendTop = T_ + 4 - h;
+    const int lineLength = 2 * h;  // the legend's coloured line after its text, roughly
+    if (!label2.isEmpty())
+      valueLabels_ << QRect(L0_, legendTop, canvas_.fontMetrics().horizontalAdvance(label2) + lineLength, h);
+    if (!label1.isEmpty() && shape <= 10) {
+      const int x = R_ - int(label1.size()) * fontSize_ / 2;
+      valueLabels_ << QRect(x, legendTop, canvas_.fontMetrics().horizontalAdvance(label1) + lineLength, h);
+    }
   }
   void Advance() {
     T_ = B_ + m_;
@@ -88,6 +98,11 @@ class Meteogram {
     return v;
   }
   int Last() const { return n_ - first_; }
+  // The weather row: as high as a symbol (20 units of the symbol scale) or a line of text.
+  int WeatherRowHeight() const { return std::max(lineHeight_, int(Nearest(20 * App().SymbolScale))) + 1; }
+  // Rows of text between the weather row and the first frame: its legend, and the gusts above
+  // a frame of wind curves.
+  int RowsAboveFirstFrame() const;
   bool Break(const std::vector<double>& values, int slot) const;
 
   void WeatherRow();
@@ -102,6 +117,12 @@ class Meteogram {
   void DrawValueCurve(const std::vector<double>& values, int every, bool labelsAbove, int colour, double min,
                       double max);
   void DrawValueAxis(double sideScale, double min, double max);
+  // A curve's value at (x, y): above or below the curve as asked, else where it does not run
+  // into a value written before in the panel (the speed and direction of one panel).
+  void ValueLabel(int x, int y, bool above, int o, const QString& text);
+  bool Free(const QRect& box) const {
+    return std::none_of(valueLabels_.cbegin(), valueLabels_.cend(), [&](const QRect& r) { return r.intersects(box); });
+  }
   void DrawTimeAxis(std::optional<int> y);
   QString TenthsLabel(int64_t v) const;
 
@@ -120,6 +141,9 @@ class Meteogram {
   int fontHeight_ = 11, fontSize_ = 8;
   bool labels_ = false;  // time labels
   bool tenths_ = false;  // value labels in tenths
+  int lineHeight_ = 13;  // the font's line height
+  int weatherY_ = 0;     // top of the weather row
+  QList<QRect> valueLabels_;  // the value labels written in the current panel
 };
 
 bool Meteogram::Break(const std::vector<double>& values, int slot) const {
@@ -146,6 +170,15 @@ void Meteogram::DrawValueCurve(const std::vector<double>& values, int every, boo
   const double scale = max == min ? 0 : std::fabs(P_ / (max - min));
   const int o = int(Nearest(10 * App().SymbolScale));
   bool drawn = false;
+  // A value that no line reaches or leaves (a forecast of one slot, one between two gaps) would
+  // not be seen: it becomes a dot once the curve moves on without it.
+  std::optional<QPoint> lone;
+  auto dot = [&](QPoint p) { canvas_.drawEllipse(QRect(p.x() - 2, p.y() - 2, 4, 4)); };
+  auto moveOn = [&](QPoint p, bool value) {
+    if (lone) dot(*lone);
+    lone = value ? std::optional<QPoint>(p) : std::nullopt;
+    pen_.MoveTo(p);
+  };
   for (int i = first_; i <= n_; ++i) {
     if (SkippedHourly(i)) continue;
     const int j = i - first_;
@@ -155,27 +188,47 @@ void Meteogram::DrawValueCurve(const std::vector<double>& values, int every, boo
       const int y = B_ - int(Nearest((v - min) * scale));
       if (j > 0 && drawn) {
         pen_.LineTo({x, y});
-        if (j % k == 0) {
-          const QString text = QString::number(Nearest(v));
-          TextAt(x, labelsAbove ? y - 2 * o : y + o, text);
-        }
+        lone.reset();
+        if (j % k == 0) ValueLabel(x, y, labelsAbove, o, QString::number(Nearest(v)));
+        pen_.MoveTo({x, y});
+      } else {
+        moveOn({x, y}, true);
       }
-      pen_.MoveTo({x, y});
       drawn = true;
     } else if (v != MissingValue) {
       // A value beside a gap (observations) stands alone as a dot.
       const int y = B_ - int(Nearest((v - min) * scale));
-      canvas_.drawEllipse(QRect(x - 2, y - 2, 4, 4));
-      pen_.MoveTo({x, y});
+      moveOn({x, y}, false);
+      dot({x, y});
       drawn = true;
     } else if (drawn) {
-      pen_.MoveTo({x, pen_.Position().y()});
+      moveOn({x, pen_.Position().y()}, false);
     }
   }
+  if (lone) dot(*lone);
   SetPenColour(pcBlack);
   if (labelsAbove || side < 0) {
-    DrawValueAxis(side * scale, min, max);
+    // A series without any value has the range (-90, -105): no axis of made-up numbers for it.
+    if (max > -90) DrawValueAxis(side * scale, min, max);
     if (side > 0) DrawTimeAxis(std::nullopt);
+  }
+}
+
+void Meteogram::ValueLabel(int x, int y, bool above, int o, const QString& text) {
+  const int w = canvas_.fontMetrics().horizontalAdvance(text);
+  const int h = lineHeight_;
+  const int first = above ? y - 2 * o : y + o, second = above ? y + o : y - 2 * o;
+  const int tries[] = {first, second, above ? first - h : first + h, above ? second + h : second - h};
+  // Inside the frame (above it are the legend, the gusts and the weather); where every place
+  // is taken, as with hourly data in a small window, the number is left out: the curve and the
+  // axis still tell it.
+  for (const int t : tries) {
+    const QRect box(x, t, w, h);
+    if (t >= T_ + 4 && Free(box)) {
+      valueLabels_ << box;
+      TextAt(x, t, text);
+      return;
+    }
   }
 }
 
@@ -185,6 +238,10 @@ void Meteogram::DrawValueAxis(double sideScale, double min, double max) {
   if (q > 5) s = 2;
   if (q > 10) s = 5;
   if (q > 60) s = 12;
+  // At least two marks: a range of 55 to 70 would get a single one at steps of 25.
+  const int64_t steps[] = {1, 2, 5, 12};
+  for (int k = 3; k > 0; --k)
+    if (s == steps[k] && q / s < 3) s = steps[k - 1];
   q = q / s;
   const double scale = std::fabs(sideScale);
   const int axis = sideScale < 0 ? R_ : L0_;
@@ -197,7 +254,13 @@ void Meteogram::DrawValueAxis(double sideScale, double min, double max) {
       for (int x = x0_; x < R_; x += 10) canvas_.drawLine(x, y, std::min(x + 5, R_), y);
     }
     canvas_.drawLine(axis, y, axis + inward, y);
-    TextAt(axis + fontHeight_, y - fontHeight_, text);
+    // The number above its mark, or below it where the panel's legend stands.
+    const int w = canvas_.fontMetrics().horizontalAdvance(text);
+    int top = y - fontHeight_;
+    if (!Free(QRect(axis + fontHeight_, top, w, lineHeight_))) top = y;
+    if (!Free(QRect(axis + fontHeight_, top, w, lineHeight_))) continue;
+    valueLabels_ << QRect(axis + fontHeight_, top, w, lineHeight_);
+    TextAt(axis + fontHeight_, top, text);
   }
 }
 
@@ -226,27 +289,42 @@ void Meteogram::DrawTimeAxis(std::optional<int> givenY) {
 }
 
 void Meteogram::WeatherRow() {
+  const int labelY = weatherY_ + (WeatherRowHeight() - lineHeight_) / 2;
+  const QRect labelBox(6, labelY, canvas_.fontMetrics().horizontalAdvance(Str("STR4")) + 2, lineHeight_);
   for (int i = first_; i <= n_; ++i) {
     if (SkippedHourly(i)) continue;
     const int ww = r_.PresentWeather[size_t(i)];
     if (ww <= 10 || ww > 99) continue;
-    if (InEdition(TEdition::Torven)) DrawPresentWeather(uint16_t(ww), X(i) - int(Nearest(dx_)), T_, canvas_);
-    else DrawPresentWeather(uint16_t(ww), X(i) - int(Nearest(dx_ / 2)), int(Nearest(1.5 * T_)), canvas_);
+    // The symbols stand in their own row beside the label, above the gusts and the legends; in
+    // a narrow window the first ones would be drawn over the label.
+    const int y = weatherY_ + WeatherRowHeight() / 2;
+    const int x = X(i) - int(Nearest(InEdition(TEdition::Torven) ? dx_ : dx_ / 2));
+    const int half = int(Nearest(10 * App().SymbolScale));
+    if (QRect(x - half, y - half, 2 * half, 2 * half).intersects(labelBox)) continue;
+    DrawPresentWeather(uint16_t(ww), x, y, canvas_);
   }
   SetPenColour(pcBlack);
   canvas_.setBrush(Qt::NoBrush);
-  TextAt(6, T_, Str("STR4"));
-  layout_.panels.push_back({MeteogramPanel::Weather, T_, T_});
+  TextAt(6, labelY, Str("STR4"));
+  layout_.panels.push_back({MeteogramPanel::Weather, weatherY_, weatherY_ + WeatherRowHeight()});
 }
 
 void Meteogram::WindSpeedPart() {
-  const int gy = T_ - int(Nearest(20 * u_));
+  // The gusts' row lies between the weather row and the frame's legend.
+  const int gy = T_ + 4 - 2 * (lineHeight_ + 1);
+  const QString legend = Str("STR3");
+  const QRect legendBox(L0_ + 2, gy, canvas_.fontMetrics().horizontalAdvance(legend) + 2, lineHeight_);
   for (int i = first_ + 2; i <= n_; ++i) {
     if (hourly_ && i % 2 != 0) continue;
     const int g = r_.Gust[size_t(i)];
-    if (g > 0) TextAt(X(i) - int(Nearest(dx_ / 2)), gy, QString::number(g));
+    if (g <= 0) continue;
+    const QString text = QString::number(g);
+    const int x = X(i) - int(Nearest(dx_ / 2));
+    // In a narrow window the first values would be written over the row's legend.
+    if (QRect(x, gy, canvas_.fontMetrics().horizontalAdvance(text), lineHeight_).intersects(legendBox)) continue;
+    TextAt(x, gy, text);
   }
-  TextAt(L0_ + 2, gy, Str("STR3"));
+  TextAt(L0_ + 2, gy, legend);
   std::vector<double> speed = Series([&](int i) {
     const double v = r_.WindSpeed[size_t(i)];
     return v >= 0 ? v : double(MissingValue);
@@ -328,15 +406,21 @@ void Meteogram::TemperatureCurves() {
 
 void Meteogram::PressureCurve() {
   const std::vector<double> p = Series([&](int i) {
+    // No air pressure is 0 hPa or less: such a value is a missing one (and would stretch the
+    // axis from 0 to 1000).
     const double v = double(Nearest(r_.Pressure[size_t(i)]));
-    return v < 0 ? double(MissingValue) : v;
+    return v <= 0 ? double(MissingValue) : v;
   });
   const auto [max, min] = AxisRange(p, Last());
   if (max > 0 || min > 0) DrawValueCurve(p, n_ / 12, true, pcBlue, min, max);
 }
 
 void Meteogram::PrecipitationBars() {
-  const std::vector<double> v = Series([&](int i) { return std::max(0.0, double(r_.Precipitation[size_t(i)])); });
+  const std::vector<double> given = Series([&](int i) { return double(r_.Precipitation[size_t(i)]); });
+  // Without any amount the point says nothing about precipitation: that is not "none expected".
+  const bool anyGiven = std::any_of(given.begin(), given.end(), [](double a) { return !Missing(a); });
+  std::vector<double> v = given;
+  for (double& a : v) a = std::max(0.0, a);
   auto [max, min] = AxisRange(v, Last());
   if (min < 0) min = 0;
   if (max < 100) max = 100;  // at least 10 mm
@@ -359,27 +443,37 @@ void Meteogram::PrecipitationBars() {
     canvas_.setBrush(Qt::NoBrush);
     TextAt(x - half_ * k, y - 15, TenthsLabel(Nearest(value)));
   }
-  if (!any) TextAt(int(Nearest(2 * dx_)) + x0_, T_ + 40, Str(c_.forecastMode ? "STR1" : "STR2"));
+  if (!any) TextAt(int(Nearest(2 * dx_)) + x0_, T_ + 40, Str(c_.forecastMode && anyGiven ? "STR1" : "STR2"));
   DrawValueAxis(scale, min, max);
   DrawTimeAxis(std::nullopt);
 }
 
 void Meteogram::SeaStateRow() {
-  TextAt(L0_ + 2, T_ + int(Nearest(30 * u_)), Str("STR16"));
-  TextAt(L0_ + 2, T_ + int(Nearest(55 * u_)), Str("STR17"));
-  TextAt(L0_ + 2, T_ + int(Nearest(80 * u_)), Str("STR18"));
+  // The rows at 30, 40, 55 and 80 units below the panel's top. In a low panel (a small window)
+  // the swell's row keeps its arrows (25 pixels and the period beside the tip) above the frame's
+  // foot, and the other rows close up above it.
+  const int reach = 25 + 2 * lineHeight_;
+  const int swell = std::max(reach / 2, std::min(int(Nearest(80 * u_)), P_ - reach));
+  const double f = std::min(1.0, swell / (80 * u_));
+  auto row = [&](int units) { return T_ + int(Nearest(units * u_ * f)); };
+  // The three legends a line apart at least.
+  const int legend1 = row(30), legend2 = std::max(row(55), legend1 + lineHeight_),
+            legend3 = std::max(row(80), legend2 + lineHeight_);
+  TextAt(L0_ + 2, legend1, Str("STR16"));
+  TextAt(L0_ + 2, legend2, Str("STR17"));
+  TextAt(L0_ + 2, legend3, Str("STR18"));
   bool any = false;
   for (int i = first_; i <= n_; ++i) {
     if (hourly_ && (i % 2 != 0 || i <= 3)) continue;
     const size_t s = size_t(i);
     const int x = X(i);
     if (r_.WindSeaHeight[s] >= 0) {
-      DrawDirectionArrowBold(x, T_ + int(Nearest(40 * u_)), canvas_, r_.WindSeaDir[s], r_.WindSeaHeight[s],
+      DrawDirectionArrowBold(x, row(40), canvas_, r_.WindSeaDir[s], r_.WindSeaHeight[s],
                              r_.WindSeaPeriod[s], true, 1);
       any = true;
     }
     if (r_.SwellHeight[s] >= 0) {
-      DrawDirectionArrowBold(x, T_ + int(Nearest(80 * u_)), canvas_, r_.SwellDir[s], r_.SwellHeight[s],
+      DrawDirectionArrowBold(x, row(80), canvas_, r_.SwellDir[s], r_.SwellHeight[s],
                              r_.SwellPeriod[s], true, 1);
       any = true;
     }
@@ -387,8 +481,15 @@ void Meteogram::SeaStateRow() {
   SetPenColour(pcBlack);
   DrawTimeAxis(std::nullopt);
   if (!any)
-    TextAt(int(Nearest(3 * dx_)) + x0_, T_ + int(Nearest(40 * u_)),
-           QString::fromUtf8("Keine Daten für diesen Punkt gefunden"));
+    TextAt(int(Nearest(3 * dx_)) + x0_, row(40), QString::fromUtf8("Keine Daten für diesen Punkt gefunden"));
+}
+
+int Meteogram::RowsAboveFirstFrame() const {
+  const Settings& cfg = Config();
+  if (cfg.Wind) return cfg.Plot1 || cfg.Plot2 ? 2 : 0;  // the barbs' box has no legend
+  if (cfg.Temperatur || cfg.Druck) return 1;
+  if (cfg.Rain) return IsSeaStation(r_) ? 0 : 1;
+  return 0;
 }
 
 MeteogramLayout Meteogram::Draw() {
@@ -398,10 +499,19 @@ MeteogramLayout Meteogram::Draw() {
   canvas_.setBrush(Qt::NoBrush);
   SetPenColour(pcBlack);
   labels_ = false;
-  B_ = int(Nearest((c_.formHeight - 50 * u_) / e));
+  lineHeight_ = canvas_.fontMetrics().height();
+  // The weather row, the gusts and the first legend need their room above the first frame; a
+  // small window has less than that above it, and the panels move down by the difference (and
+  // share a little less height).
+  const int frameTop = m_ + int(Nearest(1.5 * m_)) + 4;
+  const int need = 2 + WeatherRowHeight() + RowsAboveFirstFrame() * (lineHeight_ + 1);
+  const int shift = std::max(0, need - frameTop);
+  B_ = int(Nearest((c_.formHeight - shift - 50 * u_) / e));
   if (e == 1) B_ -= B_ / 10;
-  T_ = m_;
   P_ = B_ - int(Nearest(40 * u_));
+  B_ += shift;
+  T_ = m_ + shift;
+  weatherY_ = frameTop + shift - RowsAboveFirstFrame() * (lineHeight_ + 1) - WeatherRowHeight();
 
   WeatherRow();
   T_ += int(Nearest(1.5 * m_));

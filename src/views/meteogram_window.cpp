@@ -139,7 +139,7 @@ QString TFMeteogr::PrintTitle() const {
 
 void TFMeteogr::Print() {
   if (picture_.isNull()) return;
-  if (!platform::ConfirmPrintDialog()) return;
+  if (!platform::ConfirmPrintDialog(platform::kPrintMeteogram)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
   // The printout gets the picture at one pixel per layout pixel, as drawn for the window.

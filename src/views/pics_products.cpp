@@ -35,16 +35,36 @@ const char* ReaderFormat(PictureType type) {
   }
 }
 
+// A JPEG cut short (a broken download) still decodes: the missing part comes out grey, with no
+// error. Its entropy-coded data cannot hold the end-of-image marker, so a complete file has one
+// after its last start-of-scan marker.
+bool JpegComplete(const QByteArray& bytes) {
+  const qsizetype scan = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+  return scan >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9", 2), scan + 2) > scan;
+}
+
+QImage Read(QImageReader& reader) {
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
+  return reader.read();
+}
+
 QImage Decode(QIODevice* device, PictureType type) {
   const char* format = ReaderFormat(type);
   if (!format) return {};
+  // JPEG data are told apart by their content, whatever the name says.
+  if (device->peek(3) == QByteArray("\xFF\xD8\xFF", 3)) {
+    QByteArray bytes = device->readAll();
+    if (!JpegComplete(bytes)) return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    return Read(reader);
+  }
   QImageReader reader(device, format);
   // A damaged file may carry another format's data under the name; let the reader look.
   reader.setDecideFormatFromContent(true);
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
-  QImage image = reader.read();
-  return image;
+  return Read(reader);
 }
 
 }  // namespace

@@ -283,6 +283,8 @@ void TFPics::FormActivate() {
     const QString caption = SectionCaption(e, s, App().DataDir);
     Sections[s]->setText(caption);
     Sections[s]->setEnabled(!caption.isEmpty());
+    // A blank section does nothing; it is not shown as an empty button either.
+    Sections[s]->setVisible(!caption.isEmpty());
   }
   StopFilm();
   naturalSize_ = true;
@@ -528,7 +530,7 @@ void TFPics::TBReturnClick() {
 }
 
 void TFPics::TBPrintClick() {
-  if (!platform::ConfirmPrintDialog()) return;
+  if (!platform::ConfirmPrintDialog(platform::kPrintPicture)) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
   platform::PrintBitmap(printCopy_, QString(), this);

@@ -123,18 +123,51 @@ QString PointTextCaption(bool forecastMode) {
   }
 }
 
-std::vector<PointTextPage> PointTextPages(int lineCount, int lineAdvance) {
+std::vector<PointTextHead> PointTextHeads(const QStringList& lines) {
+  std::vector<PointTextHead> heads;
+  // The slot table: STR3 and the unit line; the sea-state table: the blank line before it, STR5,
+  // STR6, STR7 and the units.
+  const QString slotHead = Str("STR3"), seaHead = Str("STR5");
+  for (int i = 0; i < lines.size(); ++i) {
+    if (lines[i] == slotHead && i + 2 <= lines.size()) heads.push_back({i, 2});
+    if (lines[i] == seaHead && i > 0 && i + 4 <= lines.size()) heads.push_back({i - 1, 5});
+  }
+  return heads;
+}
+
+std::vector<PointTextPage> PointTextPages(int lineCount, int lineAdvance, const std::vector<PointTextHead>& heads) {
   std::vector<PointTextPage> pages;
   if (lineCount < kPointTextMinimumLines) return pages;
-  PointTextPage page;
-  int y = kPointTextPrintFirstY;
+  // The heading whose table line `i` belongs to (a row after it), if any.
+  auto tableOf = [&](int i) -> const PointTextHead* {
+    const PointTextHead* found = nullptr;
+    for (const PointTextHead& h : heads)
+      if (h.first <= i) found = &h;
+    return found;
+  };
+  auto startPage = [&](int first) {
+    PointTextPage page{first, 0, {}};
+    const PointTextHead* h = tableOf(first);
+    if (h && first >= h->first + h->count) page.head = *h;
+    return page;
+  };
+  PointTextPage page = startPage(0);
+  int y = kPointTextPrintFirstY + page.head.count * lineAdvance;
   for (int i = 0; i < lineCount; ++i) {
     ++page.count;
     y += lineAdvance;
     if (y > kPointTextPrintLastY && i + 1 < lineCount) {
+      int next = i + 1;
+      // Headings at the foot of a page go over to the next one with their first row.
+      const PointTextHead* h = tableOf(next);
+      if (h && next > h->first && next <= h->first + h->count && next - h->first < page.count) {
+        page.count -= next - h->first;
+        next = h->first;
+      }
       pages.push_back(page);
-      page = PointTextPage{i + 1, 0};
-      y = kPointTextPrintFirstY;
+      page = startPage(next);
+      i = next - 1;
+      y = kPointTextPrintFirstY + page.head.count * lineAdvance;
     }
   }
   pages.push_back(page);

@@ -50,18 +50,31 @@ inline constexpr int kPointTextPrintFirstY = 3500;   // the first line, 35 mm fr
 inline constexpr int kPointTextPrintLastY = 26000;   // a page ends once a line passes 260 mm
 inline constexpr int kPointTextMinimumLines = 11;    // shorter texts are not worth a printout
 
-// The pages of a printout of `lineCount` lines advancing `lineAdvance` each: the first line of
-// each page and its number of lines.
-struct PointTextPage {
+// The column headings of a table in the text: `count` lines from `first`; the table's rows follow
+// them up to the next heading or the end.
+struct PointTextHead {
   int first = 0;
   int count = 0;
 };
-std::vector<PointTextPage> PointTextPages(int lineCount, int lineAdvance);
+// The headings of the slot table and of the sea-state table in the lines of PointForecastLines.
+std::vector<PointTextHead> PointTextHeads(const QStringList& lines);
+
+// The pages of a printout of `lineCount` lines advancing `lineAdvance` each: the first line of
+// each page and its number of lines. A table that goes on on a new page repeats its headings
+// there (`head`, printed above the lines), and headings are not left alone at a page's foot.
+struct PointTextPage {
+  int first = 0;
+  int count = 0;
+  PointTextHead head;  // count 0: none repeated
+};
+std::vector<PointTextPage> PointTextPages(int lineCount, int lineAdvance,
+                                          const std::vector<PointTextHead>& heads = {});
 
 // Prints `lines` in hundredths of a millimetre: on each page the heading "Marvek " + `appTitle`
 // (14 pt bold, 30 mm from the left and 20 mm from the top), then the lines 10 mm from the left in
-// the printer font (`fontName`, `fontSize` points) 1.5 font heights apart, a page ending once a
-// line passes 260 mm. `beginPage(k)` gives the canvas of page k, prepared for hundredths of a
+// the printer font (`fontName`, `fontSize` points, made larger up to 14 points so that the longest
+// line reaches 10 mm before the right edge) 1.5 font heights apart, a page ending once a line
+// passes 260 mm. `beginPage(k)` gives the canvas of page k, prepared for hundredths of a
 // millimetre (nullptr ends the printout), `endPage()` follows each page. Nothing is printed for
 // 10 lines or fewer. Returns the number of pages printed.
 int PrintPointText(const QStringList& lines, const QString& appTitle, const QString& fontName, int fontSize,

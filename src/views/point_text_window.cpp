@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -19,6 +20,36 @@
 
 namespace {
 const TobsList& ModeList() { return App().ForecastMode ? Data().ForecastList : Data().ObservationList; }
+
+// The picture of side-bar position `index`: a station circle on a navy tile with the position's
+// number, so that the stations of a route are told apart at a glance.
+QPixmap StationBarPixmap(int index, int size, qreal ratio) {
+  QPixmap pm(QSize(size, size) * ratio);
+  pm.setDevicePixelRatio(ratio);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = size;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x1e, 0x4d, 0x8c));
+  p.drawRoundedRect(QRectF(1, 1, s - 2, s - 2), s / 6, s / 6);
+  p.setPen(QPen(Qt::white, std::max(1.5, s / 16)));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(s * 0.3, s * 0.3), s * 0.14, s * 0.14);
+  QFont f(QStringLiteral("Arial"));
+  f.setBold(true);
+  f.setPixelSize(int(s * 0.5));
+  p.setFont(f);
+  p.drawText(QRectF(s * 0.3, s * 0.35, s * 0.65, s * 0.6), Qt::AlignCenter, QString::number(index + 1));
+  return pm;
+}
+
+QIcon StationBarIcon(int index) {
+  QIcon icon;
+  for (int size : {16, 32})
+    for (qreal ratio : {1.0, 2.0}) icon.addPixmap(StationBarPixmap(index, size, ratio));
+  return icon;
+}
 }  // namespace
 
 Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
@@ -45,6 +76,10 @@ Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   auto* panelLayout = new QHBoxLayout(Panel1);
+  ImgTitle = new QLabel(Panel1);
+  ImgTitle->setObjectName("ImgTitle");
+  ImgTitle->setFixedSize(32, 32);
+  panelLayout->addWidget(ImgTitle);
   PanelCaption = new QLabel(Panel1);
   PanelCaption->setObjectName("Panel1Caption");
   QFont bold(QStringLiteral("Arial"));
@@ -70,6 +105,7 @@ Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
   LOB = new QListWidget(this);
   LOB->setObjectName("LOB");
   LOB->setMaximumWidth(180);
+  LOB->setIconSize(QSize(32, 32));
   body->addWidget(LOB);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
@@ -134,12 +170,18 @@ void Tfrmpkttxt::FillStationBar() {
   for (int index : PointTextStations(station_, alongRoute)) {
     if (!list.InRange(index)) continue;  // an entry that does not resolve is left out
     stations_.push_back(index);
-    auto* item = new QListWidgetItem(list[index].Name.toString(), LOB);
+    auto* item = new QListWidgetItem(StationBarIcon(LOB->count()), list[index].Name.toString(), LOB);
     item->setData(Qt::UserRole, index);
   }
   current_ = stations_.empty() ? -1 : stations_.front();
   FillForecastText();
   PanelCaption->setText(LOB->count() > 0 ? LOB->item(0)->text() : QString());
+  ShowTitleIcon(LOB->count() > 0 ? 0 : -1);
+}
+
+void Tfrmpkttxt::ShowTitleIcon(int position) {
+  if (position < 0) ImgTitle->clear();
+  else ImgTitle->setPixmap(StationBarIcon(position).pixmap(QSize(32, 32), devicePixelRatioF()));
 }
 
 void Tfrmpkttxt::FillForecastText() {
@@ -149,19 +191,13 @@ void Tfrmpkttxt::FillForecastText() {
   Memo1->setPlainText(PointForecastLines(list[current_], PointTextContext::Current()).join('\n'));
 }
 
-int Tfrmpkttxt::FindForecastByName(const QString& name, int limit) const {
-  const TobsList& list = Data().ForecastList;
-  for (int i = 0; i < list.Count() && i < limit; ++i)
-    if (list[i].Name.toString() == name) return i;
-  return -1;
-}
-
 void Tfrmpkttxt::ItemClicked(int index, Qt::KeyboardModifiers modifiers) {
   if (index < 0 || index >= int(stations_.size())) return;
   const TobsList& list = ModeList();
   if (!list.InRange(stations_[size_t(index)])) return;
   current_ = stations_[size_t(index)];
   PanelCaption->setText(LOB->item(index)->text());
+  ShowTitleIcon(index);
   FillForecastText();
   if ((modifiers & ~Qt::KeypadModifier) == Qt::AltModifier && index < 6) {
     singlePrint_ = false;
@@ -203,17 +239,19 @@ int Tfrmpkttxt::PrintMemo(bool& jobOpen) {
 }
 
 void Tfrmpkttxt::Print() {
-  if (!platform::ConfirmPrintDialog()) return;
+  if (!platform::ConfirmPrintDialog(platform::kPrintText)) return;
   if (!App().RoutePlanning || singlePrint_) {
     PrintForecastText();
     return;
   }
   bool jobOpen = false;
-  for (int k = 0; k < 6 && k < LOB->count(); ++k) {
+  // The stations the side bar holds, wherever they stand in the forecast list (a name looked up
+  // among the first points only would leave most of a route's stations unprinted).
+  const TobsList& list = ModeList();
+  for (int k = 0; k < 6 && k < int(stations_.size()); ++k) {
     if (!marks_[size_t(k)]) continue;
-    const int index = FindForecastByName(LOB->item(k)->text(), 21);
-    if (index >= 0) {
-      current_ = index;
+    if (list.InRange(stations_[size_t(k)])) {
+      current_ = stations_[size_t(k)];
       FillForecastText();
       PrintMemo(jobOpen);
     }

@@ -40,6 +40,7 @@ class Tfrmpkttxt : public QDialog {
   QToolBar* ToolBar1 = nullptr;
   QToolButton *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton3 = nullptr, *ToolButton4 = nullptr;
   QWidget* Panel1 = nullptr;
+  QLabel* ImgTitle = nullptr;  // the icon of the side-bar item shown
   QLabel* PanelCaption = nullptr;
   std::array<QLabel*, 6> Images{};  // Image1..Image6
   QListWidget* LOB = nullptr;
@@ -56,7 +57,7 @@ class Tfrmpkttxt : public QDialog {
   // setting it); the number of pages printed.
   int PrintMemo(bool& jobOpen);
   void ShowMark(int position, bool on);
-  int FindForecastByName(const QString& name, int limit) const;
+  void ShowTitleIcon(int position);
 
   int station_ = -1;    // the station picked on the map
   int current_ = -1;    // the station shown

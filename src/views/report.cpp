@@ -42,10 +42,41 @@ bool TfrmNeedData::QuickRep1NeedData() {
   return more;
 }
 
-int ReportDocument::BandCount() const {
-  int n = 0;
-  for (const QStringList& p : pages) n += static_cast<int>(p.size());
-  return n;
+int ReportGeometry::Columns() {
+  const double charMm = 0.6 * 10 * 25.4 / 72.0;
+  return std::max(1, static_cast<int>((PageWidth - 2 * Margin) / charMm));
+}
+
+QStringList WrapTextLine(const QString& line, int columns, int tabStop) {
+  QString text;
+  if (line.contains(u'\t')) {
+    text.reserve(line.size() + 16);
+    for (const QChar c : line) {
+      if (c != u'\t') text += c;
+      else text += QString(tabStop - int(text.size()) % std::max(1, tabStop), u' ');
+    }
+  } else {
+    text = line;
+  }
+  columns = std::max(1, columns);
+  if (text.size() <= columns) return {text};
+  QStringList rows;
+  QStringView rest(text);
+  while (rest.size() > columns) {
+    const qsizetype blank = rest.left(columns + 1).lastIndexOf(u' ');
+    // The row ends before the blanks at the break.
+    qsizetype end = blank;
+    while (end > 0 && rest.at(end - 1) == u' ') --end;
+    if (end > 0) {
+      rows << rest.left(end).toString();
+      rest = rest.mid(blank + 1);
+    } else {
+      rows << rest.left(columns).toString();
+      rest = rest.mid(columns);
+    }
+  }
+  if (!rest.isEmpty()) rows << rest.toString();
+  return rows;
 }
 
 ReportDocument LayoutReport(TfrmNeedData& report, const std::function<void(int)>& progress,
@@ -54,18 +85,27 @@ ReportDocument LayoutReport(TfrmNeedData& report, const std::function<void(int)>
   doc.title = report.ReportTitle();
   doc.heading = report.Heading();
   const int perPage = ReportGeometry::LinesPerPage();
+  const int columns = ReportGeometry::Columns();
   report.QuickRep1BeforePrint();
   QStringList page;
+  auto closePage = [&] {
+    doc.pages.append(page);
+    if (pageDone) pageDone(doc.PageCount());
+    page.clear();
+  };
   for (;;) {
     const bool more = report.QuickRep1NeedData();
     if (progress) progress(report.Progress());
     if (!more) break;
-    if (page.size() == perPage) {
-      doc.pages.append(page);
-      if (pageDone) pageDone(doc.PageCount());
-      page.clear();
+    const QStringList rows = WrapTextLine(report.QRLabel1Caption(), columns);
+    ++doc.bands;
+    // A band that does not fit below the last one begins a new page; one longer than a page
+    // fills pages of its own.
+    if (!page.isEmpty() && page.size() + rows.size() > perPage) closePage();
+    for (const QString& row : rows) {
+      if (page.size() == perPage) closePage();
+      page.append(row);
     }
-    page.append(report.QRLabel1Caption());
   }
   // The last page, and the one page of an empty report.
   doc.pages.append(page);

@@ -4,9 +4,11 @@
 //
 // Page: A4 portrait, 12.7 mm margins on all sides. Header band 10.6 mm high: the heading in
 // Arial 10 pt bold underlined at the left (word-wrapped), the page number right-aligned. Detail
-// bands 4.8 mm high, one line each in Courier New 10 pt at the left edge; a line longer than the
-// band is cut at the right margin. A page holds as many detail bands as fit below its header
-// (54); a report without lines still prints one page with its header.
+// bands in Courier New 10 pt at the left edge, one per line of the text and 4.8 mm high for each
+// row: a line wider than the page (87 characters) is word-wrapped onto more rows, its tabs
+// expanded to stops every 8 characters. A page holds 54 rows below its header; a band that does
+// not fit on a page any more begins the next one (a band longer than a page goes on over the
+// pages). A report without lines still prints one page with its header.
 //
 // One layout pass (LayoutReport) gives the pages; the same pages are drawn by DrawReportPage on
 // the preview, the printer and PDF files.
@@ -25,9 +27,17 @@ struct ReportGeometry {
   static constexpr double Margin = 12.7;
   static constexpr double HeaderHeight = 10.6;
   static constexpr double DetailHeight = 4.8;
-  // Detail bands that fit on one page below the header.
+  // Rows of detail bands that fit on one page below the header.
   static int LinesPerPage();
+  // Characters of Courier New 10 pt in a row (0.6 em each).
+  static int Columns();
+  static constexpr int TabStop = 8;
 };
+
+// `line` with its tabs expanded to stops every `tabStop` characters, word-wrapped into rows of at
+// most `columns` characters: broken at the last blank that fits (the blank goes), a word longer
+// than a row broken where the row ends. A line that fits is one row as it is.
+QStringList WrapTextLine(const QString& line, int columns, int tabStop = ReportGeometry::TabStop);
 
 // The memo report's form: it holds the report and hands it one line per detail band.
 class TfrmNeedData {
@@ -63,9 +73,10 @@ class TfrmNeedData {
 struct ReportDocument {
   QString title;    // the report's title
   QString heading;  // header band text
-  QList<QStringList> pages;  // the detail lines of each page
+  QList<QStringList> pages;  // the rows of each page (a wrapped line gives several)
+  int bands = 0;             // detail bands over all pages, one per line of the text
   int PageCount() const { return static_cast<int>(pages.size()); }
-  int BandCount() const;     // detail bands over all pages
+  int BandCount() const { return bands; }
 };
 
 // The layout pass: asks the report for its records and breaks them into pages. `progress` hears

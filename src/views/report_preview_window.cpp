@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/translation.h"
 #include "base/translation_ui.h"
 #include "platform/dialogs.h"
 #include "platform/print_bitmap_ui.h"
@@ -37,10 +38,16 @@ class ReportPageWidget : public QWidget {
   TFrmTxtPrev* preview_;
 };
 
+namespace {
+// The preview's own words (state, pages), in the language of the rest of the program.
+QString Word(int n) { return GetUserString(QStringLiteral("TFrmTxtPrev"), QStringLiteral("STR%1").arg(n)); }
+QString Title(const TfrmNeedData& report) { return report.ReportTitle().isEmpty() ? Word(4) : report.ReportTitle(); }
+}  // namespace
+
 TFrmTxtPrev::TFrmTxtPrev(TfrmNeedData& report, QWidget* parent, QPrinter* printer)
     : QDialog(parent), report_(report), printer_(printer ? printer : &platform::ProgramPrinter()) {
   setObjectName(QStringLiteral("TFrmTxtPrev"));
-  setWindowTitle(report.ReportTitle().isEmpty() ? QStringLiteral("Untitled report") : report.ReportTitle());
+  setWindowTitle(Title(report));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -127,11 +134,11 @@ void TFrmTxtPrev::showEvent(QShowEvent* e) {
 
 void TFrmTxtPrev::Prepare() {
   prepared_ = true;
-  status_ = QStringLiteral("Busy");
+  status_ = 2;
   UpdatePageControls();
   doc_ = LayoutReport(report_, [this](int percent) { SetProgress(percent); },
                       [this](int pages) { PageAvailable(pages); });
-  status_ = QStringLiteral("Finished");
+  status_ = 3;
   UpdatePageControls();
 }
 
@@ -140,13 +147,14 @@ void TFrmTxtPrev::PageAvailable(int pages) {
     fitPending_ = false;
     ZoomToFit();
   }
-  const QString title = report_.ReportTitle().isEmpty() ? QStringLiteral("Untitled report") : report_.ReportTitle();
-  setWindowTitle(pages == 1 ? title + QStringLiteral(" - 1 page") : title + QStringLiteral(" - %1 pages").arg(pages));
+  setWindowTitle(Title(report_) + (pages == 1 ? Word(5) : Word(6).arg(pages)));
   // The layout pass fills the document page by page; the controls count what has arrived. No
   // events are processed meanwhile: the pass runs while the window is being shown, before its
   // modal loop, and a text of thousands of pages is laid out in well under a second.
   UpdatePageControls();
 }
+
+QString TFrmTxtPrev::StatusText() const { return Word(status_); }
 
 void TFrmTxtPrev::SetProgress(int percent) { ProgressBar->setValue(percent <= 0 || percent >= 100 ? 0 : percent); }
 
@@ -173,8 +181,8 @@ void TFrmTxtPrev::ZoomToFit() {
 void TFrmTxtPrev::UpdatePageControls() {
   const int count = PageCount();
   page_ = std::clamp(page_, 1, std::max(1, count));
-  panels_[0]->setText(status_);
-  panels_[1]->setText(QStringLiteral("Page %1 of %2").arg(page_).arg(count));
+  panels_[0]->setText(StatusText());
+  panels_[1]->setText(Word(7).arg(page_).arg(count));
   TBtnprevpage->setEnabled(page_ > 1);
   TBtnnextpage->setEnabled(page_ < count);
   pageWidget_->update();
@@ -208,17 +216,19 @@ void TFrmTxtPrev::TBtnzoomoutClick() {
 
 void TFrmTxtPrev::TBtnprintClick() {
   if (!prepared_) Prepare();
-  if (!platform::GetDialogs().PrintSetup(*printer_, PageCount())) return;
+  if (!platform::ConfirmPrintDialog(*printer_, platform::kPrintText, PageCount())) return;
   int from = printer_->fromPage(), to = printer_->toPage();
   if (printer_->printRange() != QPrinter::PageRange) from = to = 0;
   const int copies = std::max(1, printer_->copyCount());
   // Copies the printer cannot make itself are printed one after the other.
   const bool printerCopies = printer_->supportsMultipleCopies();
-  for (int c = 0; c < (printerCopies ? 1 : copies); ++c)
-    if (PrintReport(doc_, *printer_, from, to) < 0) {
+  for (int c = 0; c < (printerCopies ? 1 : copies); ++c) {
+    platform::PdfFileJob file(*printer_);
+    if (PrintReport(doc_, *printer_, from, to) < 0 || !file.Commit()) {
       platform::ShowPlainMessage(QString::fromLatin1(platform::kPrinterNotInstalled));
       return;
     }
+  }
 }
 
 void TFrmTxtPrev::keyPressEvent(QKeyEvent* e) {

@@ -31,7 +31,7 @@ class TFrmTxtPrev : public QDialog {
   int CurrentPage() const { return page_; }
   int PageCount() const { return doc_.PageCount(); }
   const ReportDocument& Document() const { return doc_; }
-  QString StatusText() const { return status_; }
+  QString StatusText() const;
   QString Panel(int index) const;
 
   void TBtnprintClick();
@@ -71,7 +71,7 @@ class TFrmTxtPrev : public QDialog {
   ReportDocument doc_;
   QWidget* pageWidget_ = nullptr;
   QLabel* panels_[2] = {};
-  QString status_ = QStringLiteral("Ready");
+  int status_ = 1;  // user string: 1 "Ready", 2 "Busy", 3 "Finished"
   int zoom_ = 100;
   int page_ = 1;
   bool prepared_ = false;

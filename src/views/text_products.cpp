@@ -13,11 +13,9 @@
 #include "base/rounding.h"
 #include "base/translation.h"
 #include "platform/platform.h"
+#include "views/report.h"
 
 namespace {
-
-// A text product is a few kilobytes; a file far beyond that is damage, and only its start is shown.
-constexpr qint64 kMaxTextBytes = 32 * 1024 * 1024;
 
 QString UserString(int n) { return GetUserString(kTextWindowClass, QStringLiteral("STR%1").arg(n)); }
 
@@ -247,7 +245,10 @@ QStringList ReadTextProduct(const QByteArray& bytes) {
     QByteArray line = OemToAnsiUmlauts(bytes.mid(start, stop - start));
     // A zero byte would cut the line short in the memo; a damaged file shows it as a blank.
     line.replace('\0', ' ');
-    lines << Cp1252ToString(line);
+    const QString text = Cp1252ToString(line);
+    if (text.size() <= kMaxTextLineLength) lines << text;
+    else
+      for (qsizetype from = 0; from < text.size(); from += kMaxTextLineLength) lines << text.mid(from, kMaxTextLineLength);
     start = next;
   }
   return lines;
@@ -259,9 +260,13 @@ QStringList ReadTextProductFile(const QString& dataDir, const QString& fileName,
   if (path.isEmpty()) return {TextNotFoundMessage()};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {TextNotFoundMessage()};
-  const QByteArray bytes = file.read(kMaxTextBytes);
+  QByteArray bytes = file.read(kMaxTextBytes + 1);
   if (found) *found = !bytes.isEmpty();
-  return ReadTextProduct(bytes);
+  const bool cut = bytes.size() > kMaxTextBytes;
+  if (cut) bytes.truncate(kMaxTextBytes);
+  QStringList lines = ReadTextProduct(bytes);
+  if (cut) lines << UserString(25);
+  return lines;
 }
 
 TextNaming CurrentTextNaming(const QString& regionLetter) {
@@ -340,13 +345,20 @@ int DrawTextPages(QPainter& painter, const TextPrintPage& page, const QString& t
     y = 33;
   };
   header();
+  // A line wider than the page goes on in the next rows, word-wrapped (the printer font is a
+  // typewriter font; for another font a row holds as many of its widest letters as fit).
+  const QFontMetricsF lineMetrics(lineFont, painter.device());
+  const double letter = std::max(1.0, lineMetrics.horizontalAdvance(QLatin1Char('M')));
+  const int columns = std::max(1, int((width - 20) * u / letter));
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (y > height - 10) {
-      if (newPage) newPage();
-      header();
+    for (const QString& row : WrapTextLine(lines.at(i), columns)) {
+      if (y > height - 10) {
+        if (newPage) newPage();
+        header();
+      }
+      textAt(20, y, row);
+      y += 5;
     }
-    textAt(20, y, lines.at(i));
-    y += 5;
   }
   return pageNo;
 }

@@ -113,10 +113,18 @@ QString TextProductFileName(const TextNaming& naming, const QString& dataDir, in
 // Title panel text: the caption alone in Solwin and Vantis, else the region's name and the caption.
 QString TextTitle(const TextNaming& naming, const QString& caption);
 
-// Memo lines of a text file's bytes (see the top of this file); an empty file gives STR20.
+// What the window shows of a text at most. A text product is a few kilobytes; a file far beyond
+// that (damage, a wrong file) shows its first 8 MB and then the line STR25 saying that the rest
+// is left out, and a line of more than 4096 characters goes on in the next lines. A file of 10 MB
+// without a line break would otherwise keep the window busy for seconds.
+inline constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;
+inline constexpr int kMaxTextLineLength = 4096;
+
+// Memo lines of a text file's bytes (see the top of this file); an empty file gives STR20. Lines
+// longer than kMaxTextLineLength are broken into pieces of that length.
 QStringList ReadTextProduct(const QByteArray& bytes);
-// The same for a file (found ignoring letter case in `dataDir`); missing, empty or unreadable:
-// STR20, and `found` (when given) tells whether the file had text to show.
+// The same for a file (found ignoring letter case in `dataDir`), its first kMaxTextBytes; missing,
+// empty or unreadable: STR20, and `found` (when given) tells whether the file had text to show.
 QStringList ReadTextProductFile(const QString& dataDir, const QString& fileName, bool* found = nullptr);
 // The message shown for a missing product (STR20).
 QString TextNotFoundMessage();
@@ -124,8 +132,9 @@ QString TextNotFoundMessage();
 // The printout of all pages, in millimetres from the top-left corner of the printable area:
 // header at 20 mm ("Marvek Nautabt OSMARA / " + title at 20 mm, "Seite n" at the width less 20 mm,
 // 4 mm bold), a 0.3 mm rule 8 mm lower from 20 mm to the full width, the lines from 5 mm below the
-// rule at 20 mm, 5 mm apart; a new page when the next line would start less than 10 mm above the
-// bottom. `newPage` is called between pages. Returns the number of pages.
+// rule at 20 mm, 5 mm apart; a line wider than the page word-wrapped onto the next rows (tabs
+// expanded to stops every 8 characters); a new page when the next row would start less than
+// 10 mm above the bottom. `newPage` is called between pages. Returns the number of pages.
 struct TextPrintPage {
   QSizeF printableMm;     // width and height of the printable area
   double unitsPerMm = 1;  // painter units per millimetre

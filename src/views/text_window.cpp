@@ -371,8 +371,12 @@ bool TFtexte::PrintAllPages(QPrinter& printer) {
 }
 
 void TFtexte::AlleSeiten1Click() {
+  QPrinter& printer = platform::ProgramPrinter();
+  // Printed at once, without the dialog; a PDF file printed before is replaced only on request.
+  if (!platform::PrepareProductOutput(printer, platform::kPrintText)) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = PrintAllPages(platform::ProgramPrinter());
+  platform::PdfFileJob file(printer);
+  const bool ok = PrintAllPages(printer) && file.Commit();
   QGuiApplication::restoreOverrideCursor();
   if (!ok) platform::ShowPlainMessage(QString::fromLatin1(platform::kPrinterNotInstalled));
 }

@@ -34,15 +34,20 @@ class SequenceTest : public ::testing::Test {
   }
   // Opens the sequence and lets it run until it closes; `onWait` sees every wait longer than a
   // fade frame with the caption shown and returns false to stop the sequence as a click does.
-  void Run(const std::function<bool(int n, int ms, const QString& caption)>& onWait) {
+  // `byEscape` stops it with the Escape key instead of a click.
+  void Run(const std::function<bool(int n, int ms, const QString& caption)>& onWait, bool byEscape = false) {
     TFAbfolge seq;
+    int stopped = 0;
+    QObject::connect(&seq, &TFAbfolge::Stopped, [&] { ++stopped; });
     seq.FrameDir = dir.path();
     seq.FadeFrames = 1;
     int n = 0;
     seq.Wait = [&](int ms) {
       if (ms == 40) return;  // a fade frame
       if (!onWait(n++, ms, seq.windowTitle())) QTimer::singleShot(0, seq.FadeView(), [&] {
-          QTest::mouseClick(seq.FadeView(), Qt::LeftButton);
+          // A sequence that Escape does not stop is clicked after a few waits, not left running.
+          if (byEscape && n <= 3) QTest::keyClick(&seq, Qt::Key_Escape);
+          else QTest::mouseClick(seq.FadeView(), Qt::LeftButton);
         });
       QCoreApplication::processEvents();
     };
@@ -60,6 +65,8 @@ class SequenceTest : public ::testing::Test {
     for (int i = 0; i < 200 && seq.isVisible(); ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(seq.isVisible());
     EXPECT_FALSE(seq.Running());
+    EXPECT_FALSE(App().SequenceRunning);
+    EXPECT_EQ(stopped, 1);  // the main window is told once
   }
   TempDir dir;
   platform::RecordingDialogs rec;
@@ -77,6 +84,18 @@ TEST_F(SequenceTest, TwoChartsAlternateUntilClicked) {
   });
   EXPECT_EQ(captions, QStringList({"Analyse", "24 Std Vorhersage", "Analyse", "24 Std Vorhersage", "Analyse"}));
   EXPECT_EQ(renders, 0);  // no maps, no meteograms: nothing to render
+  ASSERT_EQ(rec.messages.size(), 1);
+  EXPECT_EQ(rec.messages[0].text, " A b l a u f   b e e n d e t!  M i t  M a u s k l i c k  w e i t e r.");
+}
+
+TEST_F(SequenceTest, EscapeStopsTheSequenceAsAClickDoes) {
+  // Escape used to hide the window only: the loop went on inside the main window's event loop.
+  int waits = 0;
+  Run([&](int n, int, const QString&) {
+    waits = n + 1;
+    return n < 1;
+  }, true);
+  EXPECT_EQ(waits, 2);
   ASSERT_EQ(rec.messages.size(), 1);
   EXPECT_EQ(rec.messages[0].text, " A b l a u f   b e e n d e t!  M i t  M a u s k l i c k  w e i t e r.");
 }

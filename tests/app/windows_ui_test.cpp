@@ -1,4 +1,6 @@
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "access/download_dialog.h"
@@ -8,6 +10,7 @@
 #include "app/settings_dialog.h"
 #include "app/startup.h"
 #include "base/translation.h"
+#include "base/translation_ui.h"
 #include "chart/map_window.h"
 #include "support/test_env.h"
 
@@ -34,4 +37,22 @@ TEST(Windows, MainWindowCaptionVersionAndLanguageSwitch) {
   EXPECT_EQ(mailer.windowTitle(), "Marvek data access");
   SetActiveLanguage("deutsch");
   EXPECT_EQ(map.windowTitle(), "Marvekdienst  -  OSMARA - Kartendarstellungen");
+}
+
+TEST(Windows, QtsOwnDialogsSpeakTheLanguageOfTheProgram) {
+  TempDir dir;
+  ASSERT_TRUE(RunStartSteps(dir.file("osmara"), {}));
+  Config().Language = "49";
+  TMainform main;  // follows the language with Qt's translations from here on
+  auto cancel = [] {
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    return box.button(QDialogButtonBox::Cancel)->text() + "|" + box.button(QDialogButtonBox::Yes)->text();
+  };
+  EXPECT_TRUE(QtTranslationsActive());
+  EXPECT_EQ(cancel(), "Abbrechen|&Ja");
+  SetActiveLanguage(Language::English);
+  EXPECT_FALSE(QtTranslationsActive());
+  EXPECT_EQ(cancel(), "Cancel|&Yes");
+  SetActiveLanguage(Language::German);
+  EXPECT_EQ(cancel(), "Abbrechen|&Ja");
 }

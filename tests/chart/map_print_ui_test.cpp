@@ -36,7 +36,7 @@ TEST(MapPrintButton, PrintsTheMapWithItsTitleAfterThePrintDialog) {
   QPrinter& printer = platform::ProgramPrinter();
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString pdf = fx.dir.file("map.pdf");
-  printer.setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintMap, pdf);
   auto* button = map.ToolBar1->findChild<QToolButton*>("DruckButton");
   ASSERT_TRUE(button);
 

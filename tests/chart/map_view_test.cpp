@@ -84,6 +84,30 @@ TEST_F(MapViewTest, GridLabelsFollowTheStep) {
   for (const QString& s : t) EXPECT_FALSE(s.contains('.')) << s;
 }
 
+TEST_F(MapViewTest, GridLabelsInTheCornersDoNotRunTogether) {
+  // 65 N and 30 E sit in the top right corner, -15 E and 65 N in the top left one; at 5-degree
+  // steps with a view ending on whole degrees, also 50 N at the bottom.
+  const std::pair<double, double> views[][2] = {{{47.5, 65}, {-15, 30.5}}, {{50, 65}, {-15, 30}}};
+  for (const auto& v : views) {
+    SetView(v[0].first, v[0].second, v[1].first, v[1].second);
+    FitCurrentView();
+    RecordingPaintDevice dev;
+    {
+      QPainter p(&dev);
+      DrawGrid(50, p);
+    }
+    const QFontMetrics fm{QFont()};  // as DrawGrid measures its labels
+    QList<std::pair<QString, QRect>> boxes;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text))
+      boxes.append({op.text, QRect(op.TopLeft().toPoint(), QSize(fm.horizontalAdvance(op.text), fm.height()))});
+    for (int i = 0; i < boxes.size(); ++i)
+      for (int j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+            << boxes[i].first.toStdString() << " and " << boxes[j].first.toStdString() << " at "
+            << boxes[i].second.x() << "," << boxes[i].second.y() << " / " << boxes[j].second.x() << "," << boxes[j].second.y();
+  }
+}
+
 TEST_F(MapViewTest, GridMarksAndLines) {
   SetView(50, 52, 2, 4.5);
   FitCurrentView();

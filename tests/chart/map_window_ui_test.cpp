@@ -12,6 +12,12 @@
 #include "chart/map_view.h"
 #include "chart/map_window.h"
 #include "chart/station_plots.h"
+#include "chart/time_controls.h"
+#include "base/datetime.h"
+#include "platform/dialogs.h"
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
 #include "data/data_state.h"
 #include "data/sea_areas.h"
 #include "base/formatting.h"
@@ -137,6 +143,71 @@ TEST_F(MapWindowTest, TimeKeysRestWhileTheStepButtonsAreDisabled) {
     QTest::keyClick(map.get(), key);
     EXPECT_EQ(Data().CurrentSlot, 48) << key;
   }
+}
+
+TEST_F(MapWindowTest, TheMapKeepsTheArrowKeysAndEnterWhileItIsOpen) {
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  // No button of the tool bar takes the focus: the first arrow would move it to the print
+  // button, and Enter would then print.
+  for (QToolButton* b : map->ToolBar1->findChildren<QToolButton*>())
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+  const int slot = Data().CurrentSlot;
+  for (int i = 0; i < 2; ++i) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : map.get();
+    EXPECT_EQ(target->window(), map.get());
+    EXPECT_EQ(qobject_cast<QToolButton*>(target), nullptr) << target->objectName().toStdString();
+    QTest::keyClick(target, Qt::Key_Right);
+  }
+  EXPECT_EQ(Data().CurrentSlot, slot + 2);
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : map.get();
+  QTest::keyClick(target, Qt::Key_Return);
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(MapWindowTest, MarkingAStationMovesNothingAndPanelsShowTheirWholeText) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  QCoreApplication::processEvents();
+  const QPoint toolBar = map->ToolBar1->mapTo(map.get(), QPoint(0, 0));
+  const QPoint paintBox = map->PaintBox()->mapTo(map.get(), QPoint(0, 0));
+  const TobsRecord& r = Data().ForecastList[7];
+  QTest::mouseClick(map->PaintBox(), Qt::LeftButton, {}, QPoint(LonToX(r.Lon) + 2, LatToY(r.Lat) + 1));
+  ASSERT_EQ(Plots().Marked, 7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(map->ToolBar1->mapTo(map.get(), QPoint(0, 0)), toolBar);
+  EXPECT_EQ(map->PaintBox()->mapTo(map.get(), QPoint(0, 0)), paintBox);
+  auto* panel2 = map->findChild<QLabel*>("Panel2");
+  ASSERT_TRUE(panel2);
+  EXPECT_EQ(panel2->text(), "Stat7");
+  EXPECT_EQ(panel2->palette().color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_EQ(panel2->indent(), 30);
+
+  // The longest element name is not cut: the panel is as wide as its text.
+  QTest::keyClick(map.get(), Qt::Key_PageUp);
+  ASSERT_EQ(Plots().Code, "NFTPw");
+  QCoreApplication::processEvents();
+  auto* panel1 = map->findChild<QLabel*>("Panel1");
+  ASSERT_TRUE(panel1);
+  EXPECT_TRUE(panel1->text().endsWith("[hpa][°C][kt]")) << panel1->text().toStdString();
+  EXPECT_GE(panel1->contentsRect().width(), panel1->fontMetrics().horizontalAdvance(panel1->text()));
+  EXPECT_EQ(map->ToolBar1->mapTo(map.get(), QPoint(0, 0)), toolBar);
+}
+
+TEST_F(MapWindowTest, TheTimePanelSwitchesLanguageAtOnce) {
+  main->OpenMap(11);
+  ASSERT_TRUE(map->isVisible());
+  const TDateTime shown = Times().ShownTime;
+  const QString german = map->StatusPanel(3);
+  EXPECT_TRUE(german.contains(FormatDateTime("ddd dd/mmm", shown, true))) << german.toStdString();
+  SetActiveLanguage(Language::English);
+  EXPECT_EQ(map->StatusPanel(3), "Vhs: " + FormatDateTime("ddd dd/mmm hh", shown, false) + " UTC");
+  EXPECT_EQ(map->StatusPanel(1), "Wind [kt]");
+  SetActiveLanguage(Language::German);
+  EXPECT_EQ(map->StatusPanel(3), german);
 }
 
 TEST_F(MapWindowTest, StationNamesLeaveTheDensityChoiceForTheNextElement) {

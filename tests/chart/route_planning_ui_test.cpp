@@ -20,6 +20,7 @@
 #include "chart/route_store.h"
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
+#include "base/datetime.h"
 #include "data/data_state.h"
 #include "data/geometry.h"
 #include "ferries/route_db.h"
@@ -259,6 +260,26 @@ TEST_F(RoutePlanningUiTest, SaveLoadDeleteAndExport) {
   map->ChooseStoredRoute("Crossing");
   EXPECT_EQ(module->RouteNames(), QStringList());
   EXPECT_EQ(Route().RouteState, TRouteState::Complete);
+}
+
+TEST_F(RoutePlanningUiTest, ThePlannedRouteSpeaksTheNewLanguageAtOnce) {
+  // The arrival times carry month names: after a change of language the box, the sheet and a
+  // GPX file written then must not keep those of the old one.
+  DrawFourWaypoints();
+  const QString english = FormatDateTime("mmm", Data().FirstForecastTime, false);
+  const QString german = FormatDateTime("mmm", Data().FirstForecastTime, true);
+  ASSERT_NE(english, german);
+  EXPECT_TRUE(ArrivalTexts().join('|').contains('/' + english)) << ArrivalTexts().join('|').toStdString();
+  SetActiveLanguage(Language::German);
+  const QString texts = ArrivalTexts().join('|');
+  EXPECT_TRUE(texts.contains('/' + german)) << texts.toStdString();
+  EXPECT_FALSE(texts.contains('/' + english)) << texts.toStdString();
+  const QString gpx = fx.dir.file("language.gpx");
+  map->ExportGpx(gpx);
+  QFile f(gpx);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains('/' + english));
+  SetActiveLanguage(Language::English);
 }
 
 TEST_F(RoutePlanningUiTest, GpxImportKeepsTwelvePointsAndRefusesOtherFiles) {

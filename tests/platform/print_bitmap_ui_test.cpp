@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +36,11 @@ QRect Box(const QImage& img, F match) {
     for (int x = 0; x < img.width(); ++x)
       if (match(img.pixelColor(x, y))) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool Dark(const QColor& c) { return c.lightness() < 100; }
@@ -161,27 +168,36 @@ TEST(PrintBitmapOnPrinter, FillsThePrintableAreaWithEqualMargins) {
   }
 }
 
-TEST(PrintBitmapOnPrinter, CancelledJobsLeaveNoFile) {
+TEST(PrintBitmapOnPrinter, CancelledJobsLeaveNoFileAndAnOlderFileAsItWas) {
   TempDir dir;
   RecordingDialogs dialogs;
   ScopedDialogs scope(&dialogs);
   QImage bitmap(869, 489, QImage::Format_RGB32);
   bitmap.fill(Qt::blue);
-  const std::pair<int, const char*> cases[] = {{0, "Printing Aborted!"}, {4, "USER ABORT OR OTHER ERROR!"}};
-  for (auto [cancelAfter, message] : cases) {
-    const QString file = dir.file(QString("cancel%1.pdf").arg(cancelAfter));
+  const std::tuple<int, const char*, bool> cases[] = {{0, "Printing Aborted!", false},
+                                                      {4, "USER ABORT OR OTHER ERROR!", false},
+                                                      {0, "Printing Aborted!", true},
+                                                      {4, "USER ABORT OR OTHER ERROR!", true}};
+  for (auto [cancelAfter, message, older] : cases) {
+    SCOPED_TRACE(older);
+    const QString file = dir.file(QString("cancel%1%2.pdf").arg(cancelAfter).arg(older));
+    if (older) dir.write(QFileInfo(file).fileName(), "the printout of yesterday");
     PdfPrinter pdf(file);
     dialogs.messages.clear();
     EXPECT_FALSE(PrintBitmap(pdf.printer, bitmap, "t", Progress(cancelAfter)).printed);
     EXPECT_EQ(dialogs.texts(), QStringList{message});
-    EXPECT_FALSE(QFile::exists(file)) << message;
+    if (older) EXPECT_EQ(ReadAll(file), "the printout of yesterday") << message;
+    else EXPECT_FALSE(QFile::exists(file)) << message;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".part").size(), 0) << message;
+    EXPECT_EQ(pdf.printer.outputFileName(), file);
     EXPECT_NE(pdf.printer.printerState(), QPrinter::Active);
   }
-  // After a cancelled job the next one prints.
-  const QString file = dir.file("after.pdf");
+  // After a cancelled job the next one prints, over the older file.
+  const QString file = dir.file("cancel01.pdf");
   PdfPrinter pdf(file);
   EXPECT_TRUE(PrintBitmap(pdf.printer, bitmap, "t", Progress(-1)).printed);
-  EXPECT_TRUE(QFile::exists(file));
+  QPdfDocument doc;
+  EXPECT_EQ(doc.load(file), QPdfDocument::Error::None);
 }
 
 TEST(PrintProgressDialog, CancelIsSeenWhenTheProgressIsReported) {
@@ -206,11 +222,63 @@ TEST(PrintDialog, AskedThroughTheDialogs) {
   RecordingDialogs dialogs;
   ScopedDialogs scope(&dialogs);
   dialogs.answers = {mbCancel, mbOK};
-  EXPECT_FALSE(ConfirmPrintDialog());
-  EXPECT_TRUE(ConfirmPrintDialog(3));
+  EXPECT_FALSE(ConfirmPrintDialog(kPrintMap));
+  EXPECT_TRUE(ConfirmPrintDialog(kPrintText, 3));
   ASSERT_EQ(dialogs.messages.size(), 2);
   EXPECT_EQ(dialogs.messages[0].caption, "Print");
   EXPECT_TRUE(dialogs.messages[1].text.contains("3"));
   // Without a printer the program's printer still prints, into a PDF file.
   if (ProgramPrinter().outputFormat() == QPrinter::PdfFormat) EXPECT_FALSE(ProgramPrinter().outputFileName().isEmpty());
+}
+
+TEST(PrintDialog, EachProductHasItsFileAndAnExistingOneIsReplacedOnlyOnRequest) {
+  TempDir dir;
+  RecordingDialogs dialogs;
+  ScopedDialogs scope(&dialogs);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  // Until one is chosen, a product prints into its own file in the home directory.
+  struct Case {
+    const char* product;
+    const char* file;
+  } cases[] = {{kPrintMap, "osmara-map.pdf"}, {kPrintMeteogram, "osmara-meteogram.pdf"}, {kPrintText, "osmara-text.pdf"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QFileInfo(ProductFile(c.product)).fileName(), c.file);
+    EXPECT_EQ(QFileInfo(ProductFile(c.product)).absolutePath(), QDir::homePath());
+  }
+  // The name chosen for one product is offered for it again, not for the others.
+  SetProductFile(kPrintMap, dir.file("chart.pdf"));
+  SetProductFile(kPrintMeteogram, dir.file("station.pdf"));
+  dialogs.answers = {mbOK};
+  ASSERT_TRUE(ConfirmPrintDialog(printer, kPrintMeteogram));
+  EXPECT_EQ(printer.outputFileName(), dir.file("station.pdf"));
+  dialogs.answers = {mbOK};
+  ASSERT_TRUE(ConfirmPrintDialog(printer, kPrintMap));
+  EXPECT_EQ(printer.outputFileName(), dir.file("chart.pdf"));
+  EXPECT_EQ(dialogs.messages.size(), 2);  // no question: neither file exists
+
+  // An existing file: "No" shows the dialog again, Cancel there keeps the file.
+  dir.write("chart.pdf", "yesterday's chart");
+  dialogs.messages.clear();
+  dialogs.answers = {mbOK, mbNo, mbCancel};
+  EXPECT_FALSE(ConfirmPrintDialog(printer, kPrintMap));
+  ASSERT_EQ(dialogs.messages.size(), 3);
+  EXPECT_EQ(dialogs.messages[1].type, MsgType::Confirmation);
+  EXPECT_TRUE(dialogs.messages[1].text.contains("chart.pdf")) << dialogs.messages[1].text.toStdString();
+  EXPECT_EQ(dialogs.messages[2].caption, "Print");
+  EXPECT_EQ(ReadAll(dir.file("chart.pdf")), "yesterday's chart");
+  // "Yes" replaces it; the question can be the program's own.
+  QStringList asked;
+  SetReplaceFileQuestion([&](const QString& path) {
+    asked << path;
+    return true;
+  });
+  dialogs.answers = {mbOK};
+  EXPECT_TRUE(ConfirmPrintDialog(printer, kPrintMap));
+  EXPECT_EQ(asked, QStringList{dir.file("chart.pdf")});
+  // Printing at once, without the dialog, asks the same question.
+  SetProductFile(kPrintText, dir.file("chart.pdf"));
+  SetReplaceFileQuestion([](const QString&) { return false; });
+  EXPECT_FALSE(PrepareProductOutput(printer, kPrintText));
+  SetReplaceFileQuestion({});
 }

@@ -114,7 +114,7 @@ class Meteogram : public ::testing::Test {
 using Kind = MeteogramPanel;
 
 TEST_F(Meteogram, PanelsShareTheHeightByThePanelCount) {
-  // u = 1: m = 20, the weather row at 20, the first panel from 50; B = (850 - 50) / e.
+  // u = 1: m = 20, the first panel from 50 with the weather row above it; B = (850 - 50) / e.
   struct Case {
     const char* what;
     int panelCount;
@@ -140,12 +140,77 @@ TEST_F(Meteogram, PanelsShareTheHeightByThePanelCount) {
     EXPECT_EQ(layout.panelCount, c.panelCount ? c.panelCount : 4);
     ASSERT_EQ(layout.panels.size(), c.frames.size() + 1);
     EXPECT_EQ(layout.panels[0].kind, Kind::Weather);
-    EXPECT_EQ(layout.panels[0].top, 20);
+    EXPECT_GE(layout.panels[0].top, 2);
+    EXPECT_LT(layout.panels[0].bottom, layout.panels[1].top);
     for (size_t i = 0; i < c.frames.size(); ++i) {
       EXPECT_EQ(layout.panels[i + 1].kind, c.frames[i].kind) << i;
       EXPECT_EQ(layout.panels[i + 1].top, c.frames[i].top) << i;
       EXPECT_EQ(layout.panels[i + 1].bottom, c.frames[i].bottom) << i;
     }
+  }
+}
+
+TEST_F(Meteogram, TheTopRowsDoNotOverlap) {
+  // The weather symbols, the gusts, the legends and the values of speed and direction, at the
+  // program's default size and in a window of 640 x 420.
+  struct Case {
+    int width, height;
+  } cases[] = {{1024, 768}, {640, 420}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    App().SymbolScale = 0.55 * c.width / 640;
+    SetMeteogramPanelCount(4);
+    Panels(true, true, true, true);
+    Config().Plot1 = true;
+    TobsRecord r = Station("D1234", "Nordsee", 48, 1);
+    for (int s = 1; s <= 48; ++s) {
+      r.PresentWeather[s] = 61;  // rain all along: a symbol at every slot
+      r.WindSpeed[s] = 20 + (s % 7);
+      r.WindDir[s] = 200 + 2 * s;  // the speed and direction curves run close together
+      r.Gust[s] = 30 + (s % 5);
+      r.WindSeaHeight[s] = 15;
+      r.WindSeaDir[s] = 250;
+      r.WindSeaPeriod[s] = 5;
+      r.SwellHeight[s] = 20;
+      r.SwellDir[s] = 300;
+      r.SwellPeriod[s] = 9;
+    }
+    MeteogramContext context = Context(true, 48, 1);
+    context.formWidth = c.width;
+    context.formHeight = c.height;
+    const MeteogramLayout layout = Draw(r, context);
+    const int frameTop = layout.panels[1].top;
+    QFont f("Arial");
+    f.setPointSize(8);
+    const QFontMetrics fm(f);
+    QList<std::pair<QString, QRect>> texts;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text))
+      if (op.TopLeft().y() < layout.panels[2].top - fm.height())  // the first frame and above
+        texts.append({op.text, QRect(op.TopLeft().toPoint(), QSize(fm.horizontalAdvance(op.text), fm.ascent()))});
+    for (int i = 0; i < texts.size(); ++i)
+      for (int j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+            << texts[i].first.toStdString() << " / " << texts[j].first.toStdString() << " at " << texts[i].second.y();
+    // The weather symbols (filled rain dots) stay above every text of the row below and the frame.
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Ellipse)) {
+      if (op.rect.bottom() >= frameTop) continue;
+      for (const auto& [text, box] : texts)
+        if (text != "weather") EXPECT_FALSE(op.rect.toRect().intersects(box)) << text.toStdString();
+    }
+    EXPECT_NE(TextOp(QString::fromUtf8("gusts[kt]")), nullptr);
+    // The sea state keeps inside its frame.
+    const MeteogramLayout::Panel sea = layout.panels.back();
+    ASSERT_EQ(sea.kind, Kind::SeaState);
+    double waves = -1, red = -1, swell = -1;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+      if (op.text == "waves") waves = op.TopLeft().y();
+      if (op.text == "m(red)/sec") red = op.TopLeft().y();
+      if (op.text == "swell") swell = op.TopLeft().y();
+    }
+    EXPECT_LT(swell + fm.height(), sea.bottom);
+    // Its legends one under the other, not over each other.
+    EXPECT_GE(red - waves, fm.ascent());
+    EXPECT_GE(swell - red, fm.ascent());
   }
 }
 
@@ -311,6 +376,85 @@ TEST_F(Meteogram, EmptyPanelTexts) {
   Draw(waves, Context(true, 12, 6));
   EXPECT_EQ(TextOp(QString::fromUtf8("Keine Daten für diesen Punkt gefunden")), nullptr);
   EXPECT_NE(TextOp("1.5"), nullptr);  // the wave height in half metres beside its arrow
+}
+
+TEST_F(Meteogram, MissingDataIsMissingAndALoneValueIsADot) {
+  auto texts = [&] {
+    QStringList t;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) t << op.text;
+    return t;
+  };
+  auto dots = [&](QRgb colour) {
+    int n = 0;
+    for (const RecordedOp& op : dev.Ops(RecordedOp::Ellipse))
+      if (op.rect.width() == 4 && op.pen.color().rgb() == (colour | 0xFF000000u)) ++n;
+    return n;
+  };
+  SetMeteogramPanelCount(1);
+
+  // A pressure of 0 hPa is no pressure: the axis stays near 1000 hPa, not 50 .. 950.
+  Panels(false, false, true, false);
+  TobsRecord r = Station("10400", "Inland", 12, 6);
+  r.Pressure[5] = 0;
+  MeteogramLayout layout = Draw(r, Context(true, 12, 6));
+  EXPECT_FALSE(texts().contains("50")) << texts().join(' ').toStdString();
+  EXPECT_TRUE(texts().contains("1000")) << texts().join(' ').toStdString();
+  for (const QLineF& l : SegmentsIn(PlotColor(pcBlue))) EXPECT_GE(l.y2(), layout.panels.back().top - 30);
+  for (int s = 1; s <= 12; ++s) r.Pressure[s] = 0;
+  layout = Draw(r, Context(true, 12, 6));
+  for (const QLineF& l : SegmentsIn(PlotColor(pcBlue)))
+    for (int s = 1; s <= 12; ++s) EXPECT_NE(l.x2(), MeteogramSlotX(layout, s)) << "a curve of no pressure";
+
+  // A forecast of one slot: its values are dots, not nothing.
+  Draw(Station("10400", "Inland", 1, 6), Context(true, 1, 6));
+  EXPECT_EQ(dots(PlotColor(pcBlue)), 1);
+  // A first value followed by a gap stands alone as well.
+  r = Station("10400", "Inland", 12, 6);
+  r.Pressure[2] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  EXPECT_EQ(dots(PlotColor(pcBlue)), 1);
+
+  // An hourly forecast of one slot (its analysis, never drawn): the frames and the no-data text.
+  Panels(true, true, true, true);
+  SetMeteogramPanelCount(4);
+  layout = Draw(Station("10400", "Inland", 1, 1), Context(true, 1, 1));
+  EXPECT_EQ(layout.panels.size(), 5u);
+  EXPECT_NE(TextOp("no information on precipitation amount"), nullptr);
+  SetMeteogramPanelCount(1);
+
+  // No amounts at all: "no information", not "none expected", also for forecasts.
+  Panels(false, false, false, true);
+  r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.Precipitation[s] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  EXPECT_NE(TextOp("no information on precipitation amount"), nullptr);
+  EXPECT_EQ(TextOp("no precipitation expected"), nullptr);
+
+  // A point without wind gets no speed axis of made-up numbers (-95, -100).
+  Panels(true, false, false, false);
+  Config().Plot1 = true;
+  r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.WindSpeed[s] = MissingValue;
+  Draw(r, Context(true, 12, 6));
+  for (const QString& t : texts()) EXPECT_FALSE(t.startsWith('-')) << t.toStdString();
+}
+
+TEST_F(Meteogram, AValueAxisHasAtLeastTwoMarks) {
+  // Wind from 5 to 49 kt: the axis from -5 to 55 would get a single mark at steps of 25.
+  SetMeteogramPanelCount(2);
+  Panels(true, false, false, false);
+  Config().Plot2 = true;
+  TobsRecord r = Station("10400", "Inland", 12, 6);
+  for (int s = 1; s <= 12; ++s) r.WindSpeed[s] = 5 + 4 * (s - 1);
+  const MeteogramLayout layout = Draw(r, Context(true, 12, 6));
+  const MeteogramLayout::Panel speed = layout.panels[1];
+  ASSERT_EQ(speed.kind, Kind::WindSpeed);
+  int marks = 0;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Line))
+    if (op.P1().x() == 10 && op.P2().x() == 14 && op.P1().y() == op.P2().y() && op.P1().y() >= speed.top &&
+        op.P1().y() <= speed.bottom)
+      ++marks;
+  EXPECT_GE(marks, 2);
 }
 
 TEST_F(Meteogram, TimeLabelsOnlyUnderTheLowerPanels) {

@@ -133,7 +133,7 @@ TEST_F(StationViews, MeteogramPrintoutAndItsTitle) {
   TempDir out;
   const QString pdf = out.file("meteogram.pdf");
   platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintMeteogram, pdf);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
   dialogs.answers.push_back(platform::mbOK);
@@ -213,7 +213,7 @@ TEST_F(StationViews, TextTableOfTheStationAndItsPrintout) {
   TempDir out;
   const QString pdf = out.file("text.pdf");
   platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintText, pdf);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
   dialogs.answers.push_back(platform::mbOK);
@@ -242,15 +242,22 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   Route().WaypointStations[1] = 9;
   Route().WaypointStations[2] = 999;  // resolves to nothing: left out
   Route().WaypointStations[3] = 2;
+  Route().WaypointStations[4] = 23;  // beyond the first 21 points of the forecast list
   Tfrmpkttxt text;
   text.SetStation(9);
   text.show();
-  ASSERT_EQ(text.LOB->count(), 3);
+  ASSERT_EQ(text.LOB->count(), 4);
   EXPECT_EQ(text.LOB->item(2)->text(), "Stat2");
+  EXPECT_EQ(text.LOB->item(3)->text(), "Stat23");
+  // Each entry has its picture, and the title panel shows the one of the entry shown.
+  for (int i = 0; i < text.LOB->count(); ++i) EXPECT_FALSE(text.LOB->item(i)->icon().isNull()) << i;
+  ASSERT_FALSE(text.ImgTitle->pixmap().isNull());
+  const QImage firstIcon = text.ImgTitle->pixmap().toImage();
   EXPECT_TRUE(text.Memo1->toPlainText().contains("Stat4"));
   // A plain click shows the station; Alt+click also marks it for printing, and again unmarks it.
   text.ItemClicked(1, Qt::NoModifier);
   EXPECT_TRUE(text.Memo1->toPlainText().contains("Stat9"));
+  EXPECT_NE(text.ImgTitle->pixmap().toImage(), firstIcon);
   EXPECT_TRUE(text.SinglePrint());
   text.ItemClicked(2, Qt::AltModifier);
   text.ItemClicked(0, Qt::AltModifier);
@@ -267,10 +274,11 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   // The marked stations print one after the other into the one printout (a PDF file keeps them
   // all), each from a new page; the marks are cleared afterwards.
   text.ItemClicked(0, Qt::AltModifier);
+  text.ItemClicked(3, Qt::AltModifier);
   TempDir out;
   const QString pdf = out.file("marked.pdf");
   platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-  platform::ProgramPrinter().setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintText, pdf);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
   dialogs.answers.push_back(platform::mbOK);
@@ -283,7 +291,10 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   EXPECT_TRUE(doc.getAllText(0).text().contains("Stat4"));
   EXPECT_GE(firstOfStat2, 1) << "Stat2 starts on a page of its own";
   EXPECT_FALSE(doc.getAllText(firstOfStat2).text().contains("Stat4"));
-  EXPECT_FALSE(text.PrintMark(0) || text.PrintMark(2));
+  bool stat23 = false;
+  for (int page = firstOfStat2 + 1; page < doc.pageCount(); ++page) stat23 = stat23 || doc.getAllText(page).text().contains("Stat23");
+  EXPECT_TRUE(stat23) << "the station beyond the first 21 points is printed after Stat2";
+  EXPECT_FALSE(text.PrintMark(0) || text.PrintMark(2) || text.PrintMark(3));
   EXPECT_FALSE(text.Images[0]->isVisibleTo(&text) || text.Images[2]->isVisibleTo(&text));
 
   // Outside route planning only the picked station is listed, except in Torven while the map
@@ -297,7 +308,7 @@ TEST_F(StationViews, AltClickMarksStationsAlongTheRoute) {
   EXPECT_EQ(text.LOB->count(), 1) << "not in the other editions";
   App().Edition = TEdition::Torven;
   text.Activate();
-  EXPECT_EQ(text.LOB->count(), 3);
+  EXPECT_EQ(text.LOB->count(), 4);
   Plots().SelectionMode = false;
 }
 

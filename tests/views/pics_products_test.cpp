@@ -213,3 +213,26 @@ TEST_F(PicsProducts, DamagedPicturesDecodeToNothing) {
   EXPECT_TRUE(LoadPictureFile(dir.file("missing.png"), PictureType::Png).isNull());
   EXPECT_EQ(LoadPictureFile(dir.write("ok.png", png), PictureType::Png).width(), 64);
 }
+
+TEST_F(PicsProducts, AJpegCutShortIsDamagedNotAGreyPicture) {
+  // A picture with detail all over, so that every part of the file carries picture data.
+  QImage image(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPEG"));
+  ASSERT_TRUE(jpeg.endsWith(QByteArray("\xFF\xD9", 2)));
+  const std::tuple<const char*, QByteArray, bool> cases[] = {
+      {"whole", jpeg, true},
+      {"with bytes after its end", jpeg + QByteArray(100, '\0'), true},
+      // Qt's reader gives a picture for these, grey where the data end.
+      {"two thirds", jpeg.left(jpeg.size() * 2 / 3), false},
+      {"without its end marker", jpeg.left(jpeg.size() - 2), false},
+  };
+  for (const auto& [what, bytes, whole] : cases)
+    EXPECT_EQ(DecodePicture(bytes, PictureType::Jpg).isNull(), !whole) << what;
+  TempDir dir;
+  EXPECT_TRUE(LoadPictureFile(dir.write("akt.jpg", jpeg.left(jpeg.size() / 2)), PictureType::Jpg).isNull());
+}

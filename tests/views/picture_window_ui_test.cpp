@@ -86,6 +86,10 @@ TEST_F(PictureWindow, TheNewerOfPngAndPdfIsShownInItsOwnFormat) {
     EXPECT_EQ(w.PdfDocument()->pageCount(), 1);
     EXPECT_FALSE(w.PrintCopy().isNull());  // the page as a picture for the printer
     EXPECT_TRUE(w.Sections[0]->isChecked());
+    // The main edition has no ice chart: no empty fifth button between the charts and the
+    // satellite image.
+    EXPECT_TRUE(w.Sections[4]->isHidden());
+    EXPECT_FALSE(w.Sections[5]->isHidden());
   }
   Data("nk00.png", Encoded(600, 400, "PNG"), 5);
   TFPics w;
@@ -131,6 +135,21 @@ TEST_F(PictureWindow, DamagedPngAndPdfGiveAMessageAndAnEmptyView) {
   App().StartedWithParameters = true;
   w.OvcBH1Click(3);
   EXPECT_EQ(dialogs.messages.size(), 4);
+  App().StartedWithParameters = false;
+
+  // A satellite image cut short: a message, not a picture grey from where the data end.
+  QImage noise(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  noise.save(&buffer, "JPEG");
+  Data("akt.jpg", jpeg.left(jpeg.size() / 2));
+  w.OvcBH1Click(5);
+  ASSERT_EQ(dialogs.messages.size(), 5);
+  EXPECT_EQ(dialogs.messages[4].text, "Satellitenbild zur Zeit nicht vorhanden");
+  EXPECT_TRUE(w.Imagescroller->Picture().isNull());
 }
 
 TEST_F(PictureWindow, BigPictureStartsAtNaturalSizeAtItsBottomAndSwitchesToFitted) {
@@ -188,6 +207,7 @@ TEST_F(PictureWindow, DelmarShowsTheRegionalChartInTheLastSection) {
   EXPECT_EQ(w.Sections[6]->text(), "Skagerrak");
   EXPECT_EQ(w.Sections[5]->text(), "");
   EXPECT_FALSE(w.Sections[5]->isEnabled());
+  EXPECT_TRUE(w.Sections[5]->isHidden());
   w.OvcBH1Click(6);
   EXPECT_EQ(w.ShownFile(), "nk_Skagerrak.png");
   EXPECT_TRUE(w.Imagescroller->Fitted());
@@ -278,7 +298,7 @@ TEST_F(PictureWindow, PrintsTheShownPictureAfterThePrintDialog) {
   QPrinter& printer = platform::ProgramPrinter();
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QString pdf = dir.file("picture.pdf");
-  printer.setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintPicture, pdf);
   // Cancelled in the print dialog: nothing is printed.
   dialogs.answers.push_back(platform::mbCancel);
   w.TBPrintClick();

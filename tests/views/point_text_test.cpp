@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -192,9 +193,45 @@ TEST_F(PointText, PagesContinueAfterTheLastPrintedLine) {
   }
 }
 
+TEST_F(PointText, ATableGoingOnOnANewPageRepeatsItsColumnHeadings) {
+  // A sea station with 48 slots: 7 lines, 48 slot rows, the sea-state heading (5 lines), 48 rows.
+  PointTextContext c;
+  c.slotCount = 48;
+  c.baseTime = kBase;
+  const QStringList lines = PointForecastLines(Station("D123", 48), c);
+  ASSERT_EQ(lines.size(), 7 + 48 + 5 + 48);
+  const std::vector<PointTextHead> heads = PointTextHeads(lines);
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(std::make_pair(heads[0].first, heads[0].count), std::make_pair(5, 2));
+  EXPECT_EQ(std::make_pair(heads[1].first, heads[1].count), std::make_pair(55, 5));
+  EXPECT_EQ(lines[56], "                    W A V E S");
+
+  struct Case {
+    int advance;
+    // first line, count, first heading line repeated (-1: none)
+    std::vector<std::tuple<int, int, int>> pages;
+  } cases[] = {
+      // 43 lines to a page: the slot table goes on under its two heading lines, the sea-state
+      // table under its five.
+      {525, {{0, 43, -1}, {43, 41, 5}, {84, 24, 55}}},
+      // 31 lines to a page: the second page would end with the sea-state heading; it goes over to
+      // the third with its rows.
+      {730, {{0, 31, -1}, {31, 24, 5}, {55, 31, -1}, {86, 22, 55}}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::tuple<int, int, int>> got;
+    for (const PointTextPage& p : PointTextPages(int(lines.size()), k.advance, heads))
+      got.push_back({p.first, p.count, p.head.count ? p.head.first : -1});
+    EXPECT_EQ(got, k.pages) << k.advance;
+  }
+  // A land station has only the slot table.
+  EXPECT_EQ(PointTextHeads(PointForecastLines(Station("X123", 48), c)).size(), 1u);
+}
+
 TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
+  // Lines as wide as the page at 10 points, so that the font stays at the size asked for.
   QStringList lines;
-  for (int i = 0; i < 50; ++i) lines << QStringLiteral("line %1").arg(i);
+  for (int i = 0; i < 50; ++i) lines << QStringLiteral("line %1").arg(i).leftJustified(90, u'.');
   RecordingPaintDevice dev(QSize(2480, 3508), 300);
   QPainter p(&dev);
   p.setTransform(platform::MetricMapping(300, 300));
@@ -216,9 +253,9 @@ TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
     EXPECT_NEAR(page[1].TopLeft().y(), 3500, 1);
   }
   EXPECT_EQ(pages[0].size(), 1 + 43);
-  EXPECT_EQ(pages[0].last().text, "line 42");
-  EXPECT_EQ(pages[1][1].text, "line 43");
-  EXPECT_EQ(pages[1].last().text, "line 49");
+  EXPECT_EQ(pages[0].last().text, lines[42]);
+  EXPECT_EQ(pages[1][1].text, lines[43]);
+  EXPECT_EQ(pages[1].last().text, lines[49]);
   EXPECT_NEAR(pages[0][2].TopLeft().y() - pages[0][1].TopLeft().y(), 525, 1);
 
   // Ten lines: nothing at all, not even a page.
@@ -227,6 +264,31 @@ TEST_F(PointText, PrintoutRepeatsTheHeadingOnEveryPage) {
                            [&](int) { began = true; return &p; }, [] {}),
             0);
   EXPECT_FALSE(began);
+}
+
+TEST_F(PointText, ThePrintedTableSpansThePage) {
+  // The table of a station (74 characters at the most) at "Font Size" 10 filled only the left
+  // part of the sheet; the font grows until the longest line ends 10 mm before the right edge.
+  PointTextContext c;
+  c.slotCount = 12;
+  c.baseTime = kBase;
+  const QStringList lines = PointForecastLines(Station("D123", 12), c);
+  RecordingPaintDevice dev(QSize(2480, 3508), 300);  // A4 at 300 dpi, 210 mm wide
+  QPainter p(&dev);
+  p.setTransform(platform::MetricMapping(300, 300));
+  ASSERT_EQ(PrintPointText(lines, "OSMARA", "Courier New", 10, [&](int) { return &p; }, [] {}), 1);
+  double right = 0;
+  int fontHeight = 0;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+    if (op.text.startsWith("Marvek")) continue;
+    const QFontMetricsF fm(op.font, &dev);
+    right = std::max(right, op.TopLeft().x() + fm.horizontalAdvance(op.text));
+    fontHeight = op.font.pixelSize();
+  }
+  EXPECT_GT(fontHeight, platform::MetricFontHeight(10, 300));  // larger than 10 points
+  EXPECT_LE(fontHeight, platform::MetricFontHeight(14, 300));
+  EXPECT_GT(right, 21000 - 1000 - 1300) << "ends within one character of 10 mm before the edge";
+  EXPECT_LE(right, 21000 - 1000);
 }
 
 TEST(ViewTools, MeteogramAndTextOfAStation) {

@@ -11,6 +11,7 @@
 
 #include "base/translation.h"
 #include "platform/dialogs.h"
+#include "platform/print_bitmap_ui.h"
 #include "support/test_env.h"
 #include "views/preview_window.h"
 #include "views/report_preview_window.h"
@@ -41,6 +42,7 @@ int PdfPages(const QString& file) {
 }  // namespace
 
 TEST(ReportPreview, CaptionStatusAndPageButtons) {
+  SetActiveLanguage(Language::English);
   TempDir dir;
   PdfPrinter pdf(dir.file("r.pdf"));
   TfrmNeedData report(Lines(120));
@@ -80,27 +82,41 @@ TEST(ReportPreview, CaptionStatusAndPageButtons) {
   }
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.isVisible());
+  SetActiveLanguage(Language::German);
 }
 
-TEST(ReportPreview, OnePageAndUntitledCaptions) {
-  TfrmNeedData one(Lines(3));
-  TFrmTxtPrev a(one);
-  a.show();
-  EXPECT_EQ(a.windowTitle(), "Marvek Nautabt OSMARA - 1 page");
-  EXPECT_FALSE(a.TBtnprevpage->isEnabled());
-  EXPECT_FALSE(a.TBtnnextpage->isEnabled());
+TEST(ReportPreview, OnePageAndUntitledCaptionsInBothLanguages) {
+  struct Case {
+    Language language;
+    const char *onePage, *untitled, *pageOf, *finished;
+  } cases[] = {
+      {Language::English, "Marvek Nautabt OSMARA - 1 page", "Untitled report - 2 pages", "Page 1 of 1", "Finished"},
+      // Not English words in a German window.
+      {Language::German, "Marvek Nautabt OSMARA - 1 Seite", "Bericht ohne Titel - 2 Seiten", "Seite 1 von 1", "Fertig"},
+  };
+  for (const Case& k : cases) {
+    SetActiveLanguage(k.language);
+    TfrmNeedData one(Lines(3));
+    TFrmTxtPrev a(one);
+    a.show();
+    EXPECT_EQ(a.windowTitle(), QString::fromUtf8(k.onePage));
+    EXPECT_EQ(a.Panel(0), QString::fromUtf8(k.finished));
+    EXPECT_FALSE(a.TBtnprevpage->isEnabled());
+    EXPECT_FALSE(a.TBtnnextpage->isEnabled());
 
-  TfrmNeedData untitled(Lines(60));
-  untitled.SetReportTitle("");
-  TFrmTxtPrev b(untitled);
-  b.show();
-  EXPECT_EQ(b.windowTitle(), "Untitled report - 2 pages");
+    TfrmNeedData untitled(Lines(60));
+    untitled.SetReportTitle("");
+    TFrmTxtPrev b(untitled);
+    b.show();
+    EXPECT_EQ(b.windowTitle(), QString::fromUtf8(k.untitled));
 
-  TfrmNeedData empty({});
-  TFrmTxtPrev c(empty);
-  c.show();
-  EXPECT_EQ(c.PageCount(), 1);  // the header page of an empty report
-  EXPECT_EQ(c.Panel(1), "Page 1 of 1");
+    TfrmNeedData empty({});
+    TFrmTxtPrev c(empty);
+    c.show();
+    EXPECT_EQ(c.PageCount(), 1);  // the header page of an empty report
+    EXPECT_EQ(c.Panel(1), QString::fromUtf8(k.pageOf));
+  }
+  SetActiveLanguage(Language::German);
 }
 
 TEST(ReportPreview, ZoomFitsThePageAndStopsAtTen) {
@@ -140,6 +156,7 @@ TEST(ReportPreview, PrintsAfterThePrintDialog) {
   platform::ScopedDialogs scope(&dialogs);
   const QString file = dir.file("report.pdf");
   PdfPrinter pdf(file);
+  platform::SetProductFile(platform::kPrintText, file);
   TfrmNeedData report(Lines(120));
   TFrmTxtPrev w(report, nullptr, &pdf.printer);
   w.show();
@@ -153,10 +170,17 @@ TEST(ReportPreview, PrintsAfterThePrintDialog) {
   w.TBtnprint->click();
   EXPECT_EQ(PdfPages(file), 3);
 
-  // A range of pages chosen in the dialog.
+  // A range of pages chosen in the dialog, into the file printed before: replaced only when the
+  // user says so.
   pdf.printer.setPrintRange(QPrinter::PageRange);
   pdf.printer.setFromTo(2, 3);
-  dialogs.answers = {platform::mbOK};
+  dialogs.messages.clear();
+  dialogs.answers = {platform::mbOK, platform::mbNo, platform::mbCancel};
+  w.TBtnprint->click();
+  ASSERT_EQ(dialogs.messages.size(), 3);
+  EXPECT_EQ(dialogs.messages[1].type, platform::MsgType::Confirmation);
+  EXPECT_EQ(PdfPages(file), 3);
+  dialogs.answers = {platform::mbOK, platform::mbYes};
   w.TBtnprint->click();
   EXPECT_EQ(PdfPages(file), 2);
 }

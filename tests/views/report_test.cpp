@@ -175,3 +175,41 @@ TEST(SheetPreview, MappingPutsTheSheetUpsideUpOnThePageArea) {
   EXPECT_TRUE(darkNear(300, 2));
   EXPECT_TRUE(darkNear(300, 418));
 }
+
+TEST(MemoReport, LongLinesWrapAtWordsAndTabsGoToTheirStops) {
+  EXPECT_EQ(ReportGeometry::Columns(), 87);  // Courier New 10 pt across 184.6 mm
+  struct Case {
+    QString line;
+    int columns;
+    QStringList rows;
+  } cases[] = {
+      {"short line", 20, {"short line"}},
+      {"", 20, {""}},
+      {"wind west 6 gusts 8 sea 3 m", 10, {"wind west", "6 gusts 8", "sea 3 m"}},
+      {"abcdefghijklmnopqrstuvwxyz", 10, {"abcdefghij", "klmnopqrst", "uvwxyz"}},  // no blank: cut
+      {"exactly10!", 10, {"exactly10!"}},
+      {"a\tb", 20, {"a       b"}},           // to the stop at 8
+      {"abcdefgh\tx", 20, {"abcdefgh        x"}},  // a full stop goes to the next
+      {"\t\tz", 40, {QString(16, ' ') + "z"}},
+      {"12345\t7890", 10, {"12345", "7890"}},  // expanded first, then wrapped at the blanks
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapTextLine(c.line, c.columns), c.rows) << c.line.toStdString();
+
+  // A line of 500 characters is one band of six rows; the band does not begin at the foot of a
+  // page where it would not fit.
+  QString words;
+  while (words.size() < 500) words += "Nordwest 6 ";
+  QStringList lines;
+  for (int i = 0; i < 50; ++i) lines << QString("line %1").arg(i);
+  lines << words << "after";
+  TfrmNeedData report(lines);
+  const ReportDocument doc = LayoutReport(report);
+  EXPECT_EQ(doc.BandCount(), 52);
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.pages[0].size(), 50);
+  const int rows = int(WrapTextLine(words, ReportGeometry::Columns()).size());
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(doc.pages[1].size(), rows + 1);
+  EXPECT_EQ(doc.pages[1].join(' ').simplified(), (words + " after").simplified());
+  for (const QString& row : doc.pages[1]) EXPECT_LE(row.size(), ReportGeometry::Columns());
+}

@@ -1,5 +1,7 @@
 // Text products: file names by edition, region and language, the side bar's rules, reading the
 // DOS code page, and the printout of all pages.
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -293,4 +295,28 @@ TEST_F(TextProducts, PrintsAllPagesWithTheHeaderOnEach) {
   EXPECT_EQ(DrawTextPages(p1, page, "T", {}, {}), 1);
   EXPECT_EQ(DrawTextPages(p1, page, "T", lines.mid(0, 49), {}), 1);
   EXPECT_EQ(DrawTextPages(p1, page, "T", lines.mid(0, 50), {}), 2);
+}
+
+TEST_F(TextProducts, PrintedLinesWrapAtTheRightEdge) {
+  // 200 mm less the 20 mm at the left, in a typewriter font 4 mm high (2.4 mm a letter): 75.
+  TextPrintPage page{QSizeF(200, 287), 10, "Courier New"};
+  QString words;
+  while (words.size() < 300) words += "Nordwest 6 bis 7, ";
+  RecordingPaintDevice dev(QSize(2000, 2870));
+  {
+    QPainter p(&dev);
+    DrawTextPages(p, page, "T", {"vorher", words.trimmed(), "a\tb", "danach"}, {});
+  }
+  QStringList rows;
+  for (const RecordedOp& op : dev.Ops(RecordedOp::Text)) {
+    if (op.TopLeft().y() < 330 - 0.5) continue;  // the header
+    rows << op.text;
+    const QFontMetricsF fm(op.font, &dev);
+    EXPECT_LE(op.TopLeft().x() + fm.horizontalAdvance(op.text), 2000 + 0.5) << op.text.toStdString();
+  }
+  ASSERT_GE(rows.size(), 7);
+  EXPECT_EQ(rows.first(), "vorher");
+  EXPECT_EQ(rows.last(), "danach");
+  EXPECT_EQ(rows[rows.size() - 2], "a       b");  // the tab to its stop at 8
+  EXPECT_EQ(rows.mid(1, rows.size() - 3).join(' '), words.trimmed());  // every word, in order
 }

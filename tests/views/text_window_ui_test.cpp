@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "support/test_env.h"
 #include "views/report_preview_window.h"
+#include "views/text_products.h"
 #include "views/text_window.h"
 
 namespace {
@@ -166,6 +167,33 @@ TEST_F(TextWindow, LargeAndDamagedFilesStayUsable) {
   w.LOB1ItemClick(0, 1);
   EXPECT_EQ(w.Memo1->blockCount(), 1);
   EXPECT_EQ(w.MemoLines(), QStringList({QString(4096, u' ')}));
+}
+
+TEST_F(TextWindow, AHugeTextWithoutLineBreaksIsCutAtItsLimits) {
+  // 10 MB in one line: shown as lines of at most 4096 characters, up to 8 MB, and a last line
+  // that says the rest is left out. In one line it kept the window busy for seconds.
+  Start("osmara");
+  QByteArray huge(10 * 1024 * 1024, 'A');
+  for (qsizetype i = 4000; i < huge.size(); i += 4001) huge[i] = ' ';
+  Data("lage.xxn", huge);
+  TFtexte w;
+  w.show();
+  const QStringList lines = w.MemoLines();
+  ASSERT_GT(lines.size(), 2);
+  int longest = 0;
+  qsizetype shown = 0;
+  for (const QString& line : lines.mid(0, lines.size() - 1)) {
+    longest = std::max(longest, int(line.size()));
+    shown += line.size();
+  }
+  EXPECT_EQ(longest, kMaxTextLineLength);
+  EXPECT_EQ(shown, kMaxTextBytes);
+  EXPECT_EQ(lines.last(), QString::fromUtf8("[... der Rest der Datei wird nicht angezeigt: sie ist länger als 8 MB]"));
+  // A file just at the limit is shown whole, without the note.
+  Data("warn.xxn", QByteArray(kMaxTextBytes, 'B'));
+  w.LOB1ItemClick(0, 1);
+  EXPECT_EQ(w.Memo1->blockCount(), kMaxTextBytes / kMaxTextLineLength);
+  EXPECT_EQ(w.MemoLines().last(), QString(kMaxTextLineLength, u'B'));
 }
 
 TEST_F(TextWindow, PrintsAllPagesWithHeaders) {
