@@ -248,7 +248,7 @@ void FtpClient::RunPerform(Perform& p) {
                      if (p->kind == Perform::Retrieve && now > 0 &&
                          (!p->sincePost.isValid() || p->sincePost.elapsed() >= 50)) {
                        p->sincePost.start();
-                       const qint64 bytes = p->resumeFrom + now;
+                       const qint64 bytes = p->resumeFrom + p->written;  // what the file holds
                        self->Post([self, bytes] { Q_EMIT self->progress(bytes); });
                      }
                      return 0;

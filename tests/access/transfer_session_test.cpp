@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "access/ftp_fixture.h"
@@ -29,6 +30,17 @@ QByteArray Bytes(int size, quint32 seed) {
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Runs the events until `done` holds or 20 s have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+  poll.start(5);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
 }
 
 struct Outcome {
@@ -266,27 +278,18 @@ TEST_F(TransferTest, ASecondDownloadWhileOneRunsIsRefused) {
   TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
-  auto waitFor = [&](auto done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-    poll.start(5);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-  };
   s.Activate();
   s.FtpLogin();
-  ASSERT_TRUE(waitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
   EXPECT_FALSE(s.Busy());
   s.Download();
   EXPECT_TRUE(s.Busy());
   // Some bytes are in the part: a second retrieve would continue it behind the first one's back.
-  ASSERT_TRUE(waitFor([&] { return s.bytes > 0; }));
+  ASSERT_TRUE(WaitFor([&] { return s.bytes > 0; }));
   ASSERT_LT(s.bytes, package_.size());
   s.Download();
   s.FtpLogin();
-  ASSERT_TRUE(waitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
   EXPECT_FALSE(s.Busy());
   QTest::qWait(300);  // room for a second transfer to show itself
   EXPECT_TRUE(ReadAll(data_.file("sfvhsnw.zip")) == package_) << ReadAll(data_.file("sfvhsnw.zip")).size();
@@ -310,30 +313,21 @@ TEST_F(TransferTest, ManualModeWaitsForEachMenuCommand) {
   TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
-  auto waitFor = [&](auto done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-    poll.start(10);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-  };
   s.Activate();
   EXPECT_EQ(s.status, "Connect manually");
   EXPECT_TRUE(ftp.commands().isEmpty());
   s.FtpLogin();  // menu FTP | Connect
-  ASSERT_TRUE(waitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
   EXPECT_EQ(s.ExpectedSize, package_.size());
   EXPECT_FALSE(ftp.commands().contains("RETR sfvhsnw.zip"));
   s.Download();  // menu FTP | Download
-  ASSERT_TRUE(waitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
   EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
   bool finished = false;
   int result = 0;
   QObject::connect(&s, &TransferSession::finished, [&](int r) { finished = true; result = r; });
   s.Logout();  // menu FTP | Disconnect
-  ASSERT_TRUE(waitFor([&] { return finished; }));
+  ASSERT_TRUE(WaitFor([&] { return finished; }));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
   EXPECT_TRUE(dialogs.messages.isEmpty());
