@@ -122,6 +122,8 @@ BackupOutcome RestoreBackup(const ProgressDisplay& progress) {
       return Failed(Str("STR1"), platform::MsgType::Information);
     case ZipFailure::TooLarge:
       return Failed(Str("STR61") + ": " + archive, platform::MsgType::Warning);
+    case ZipFailure::TooMany:
+      return Failed(Str("STR70") + ": " + archive, platform::MsgType::Warning);
     case ZipFailure::NoSpace:
       return Failed(Str("STR62") + ": " + archive, platform::MsgType::Warning);
     case ZipFailure::CannotWrite:

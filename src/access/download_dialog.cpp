@@ -228,6 +228,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   statusBar_->setSizeGripEnabled(false);
   for (int i = 0; i < 3; ++i) {
     panels_[i] = new QLabel(statusBar_);
+    panels_[i]->setTextFormat(Qt::PlainText);  // the package and device names of the settings
     panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar_->addWidget(panels_[i], i == 1 ? 1 : 0);
   }

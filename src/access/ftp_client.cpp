@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include "access/ftp_reply.h"
 
@@ -51,6 +52,9 @@ struct FtpClient::Perform {
   QByteArray command;  // Command: the text sent
   std::FILE* file = nullptr;
   qint64 resumeFrom = 0;
+  qint64 maxBytes = 0;  // the file may not grow beyond this (0: no bound)
+  qint64 written = 0;   // bytes written by this perform
+  bool limitHit = false;
   unsigned abortGeneration = 0;
 
   FtpReplyReader reader;
@@ -140,8 +144,8 @@ bool FtpClient::SendCommand(const QString& text) {
   return true;
 }
 
-bool FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom) {
-  if (!connected_) return false;
+bool FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom, qint64 maxBytes) {
+  if (!connected_ || transferring_) return false;
   std::FILE* file = std::fopen(QFile::encodeName(localPath).constData(), resumeFrom > 0 ? "ab" : "wb");
   if (!file) return false;
   if (resumeFrom > 0) {
@@ -154,12 +158,13 @@ bool FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qi
   transferring_ = true;
   const QByteArray name = QUrl::toPercentEncoding(remoteName);
   const unsigned generation = abortGeneration_;
-  Enqueue([this, name, file, resumeFrom, generation] {
+  Enqueue([this, name, file, resumeFrom, maxBytes, generation] {
     Perform p;
     p.kind = Perform::Retrieve;
     p.url = baseUrl_.toUtf8() + name;
     p.file = file;
     p.resumeFrom = resumeFrom;
+    p.maxBytes = maxBytes;
     p.abortGeneration = generation;
     RunPerform(p);
     std::fclose(file);
@@ -243,7 +248,7 @@ void FtpClient::RunPerform(Perform& p) {
                      if (p->kind == Perform::Retrieve && now > 0 &&
                          (!p->sincePost.isValid() || p->sincePost.elapsed() >= 50)) {
                        p->sincePost.start();
-                       const qint64 bytes = p->resumeFrom + now;
+                       const qint64 bytes = p->resumeFrom + p->written;  // what the file holds
                        self->Post([self, bytes] { Q_EMIT self->progress(bytes); });
                      }
                      return 0;
@@ -254,11 +259,19 @@ void FtpClient::RunPerform(Perform& p) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &p);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
       auto* p = static_cast<Perform*>(user);
+      // A server may send more than it announced, or without end: not a byte beyond the bound.
+      if (p->maxBytes > 0 && p->resumeFrom + p->written + qint64(size * count) > p->maxBytes) {
+        p->limitHit = true;
+        return 0;
+      }
       const size_t n = std::fwrite(data, size, count, p->file);
       if (n != count) p->writeFailed = true;
+      p->written += qint64(n * size);
       return n * size;
     });
     if (p.resumeFrom > 0) curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(p.resumeFrom));
+    // Refused at once when the server announces more (SIZE or the reply to RETR).
+    if (p.maxBytes > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(p.maxBytes));
   } else {
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     if (p.kind == Perform::Command) {
@@ -268,7 +281,20 @@ void FtpClient::RunPerform(Perform& p) {
     }
   }
 
-  const CURLcode rc = curl_easy_perform(c);
+  CURLcode rc = curl_easy_perform(c);
+  if (rc == CURLE_FTP_COULDNT_USE_REST && p.kind == Perform::Retrieve && p.resumeFrom > 0 &&
+      abortGeneration_ == p.abortGeneration) {
+    // The server cannot continue the file: the part is dropped and the file fetched whole, or it
+    // would stay blocked until the server's file changes.
+    std::fflush(p.file);
+    if (::ftruncate(::fileno(p.file), 0) == 0) {
+      p.resumeFrom = 0;
+      p.written = 0;
+      Post([this] { Q_EMIT restarted(); });
+      curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
+      rc = curl_easy_perform(c);
+    }
+  }
   curl_slist_free_all(quote);
   long code = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
@@ -276,18 +302,20 @@ void FtpClient::RunPerform(Perform& p) {
   curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
   const bool alive = socket != CURL_SOCKET_BAD;
   if (p.file) std::fflush(p.file);
-  qint64 bytesInFile = p.resumeFrom;
-  if (p.file) {
-    curl_off_t got = 0;
-    curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &got);
-    bytesInFile += got;
-  }
+  const qint64 bytesInFile = p.resumeFrom + p.written;
   const bool retrieve = p.kind == Perform::Retrieve;
   const bool aborted = rc == CURLE_ABORTED_BY_CALLBACK;
 
   // What the owner sees, in the order it happened.
   std::function<void()> event;
-  if (rc == CURLE_OK) {
+  if (p.limitHit || rc == CURLE_FILESIZE_EXCEEDED) {
+    const bool lost = !alive;
+    event = [this, lost] {
+      transferring_ = false;
+      connected_ = !lost;
+      Q_EMIT limitReached(lost);
+    };
+  } else if (rc == CURLE_OK) {
     if (p.kind == Perform::Login) {
       event = [this] {
         connected_ = true;

@@ -10,6 +10,9 @@
 // libcurl keeps the control connection open between operations (it is cached in the one easy
 // handle the worker owns), so login, STAT and RETR run on one session like a classic client;
 // logging out closes that connection, which sends QUIT.
+//
+// One retrieve at a time: a second one asked for while the first still runs is refused, since
+// it would write into the file the first one is about to put in place.
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -43,9 +46,12 @@ class FtpClient : public QObject {
   // error(). False when no session is open.
   bool SendCommand(const QString& text);
   // Fetches `remoteName` into `localPath` in binary mode. With `resumeFrom` > 0 the file is
-  // continued from that many bytes (REST), else created anew. False when no session is open or
-  // the file cannot be opened.
-  bool Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom = 0);
+  // continued from that many bytes (REST), else created anew; a server that refuses REST gets
+  // the file from its start instead (the local file is emptied first, restarted()). With
+  // `maxBytes` > 0 the file never grows beyond that many bytes: a server that announces or sends
+  // more ends the transfer with limitReached(). False when no session is open, a retrieve is
+  // still running, or the file cannot be opened.
+  bool Retrieve(const QString& remoteName, const QString& localPath, qint64 resumeFrom = 0, qint64 maxBytes = 0);
 
  Q_SIGNALS:
   void connected();
@@ -56,6 +62,10 @@ class FtpClient : public QObject {
   void progress(qint64 bytesInFile);
   void transferComplete(qint64 bytesInFile);
   void timedOut();
+  // The server refused to continue the file: it comes again from its first byte.
+  void restarted();
+  // The file would have grown beyond the `maxBytes` of Retrieve; the transfer was ended.
+  void limitReached(bool connectionLost);
   // A reply of 400 and above, or a failure without reply (code 0). `connectionLost` tells
   // whether the session ended with it.
   void error(int code, const QString& text, bool connectionLost);

@@ -78,3 +78,21 @@ qint64 ParseStatSize(const QString& replyText) {
     if (c < '0' || c > '9') return -1;
   return field.toLongLong();
 }
+
+QString ParseMdtmTime(const QString& replyText) {
+  QString t = replyText.trimmed();
+  if (const qsizetype point = t.indexOf('.'); point >= 0) {
+    for (qsizetype i = point + 1; i < t.size(); ++i)
+      if (t[i] < '0' || t[i] > '9') return {};
+    t.truncate(point);
+  }
+  if (t.size() != 14) return {};
+  for (const QChar c : t)
+    if (c < '0' || c > '9') return {};
+  // Month, day, hour, minute and second in their ranges (60: a leap second).
+  const auto field = [&t](int from, int size) { return QStringView(t).mid(from, size).toInt(); };
+  const int month = field(4, 2), day = field(6, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || field(8, 2) > 23 || field(10, 2) > 59 || field(12, 2) > 60)
+    return {};
+  return t;
+}

@@ -37,3 +37,8 @@ class FtpReplyReader {
 // field ("1,234", "1.234", "1'234") are dropped; any other character that is no digit makes it
 // unreadable. -1 when there is no such field or it cannot be read.
 qint64 ParseStatSize(const QString& replyText);
+
+// The time of a file's last change from the text of an MDTM reply ("YYYYMMDDHHMMSS", UTC, to the
+// second; fractions after a point are dropped): its fourteen digits, or empty when the text is no
+// such time.
+QString ParseMdtmTime(const QString& replyText);

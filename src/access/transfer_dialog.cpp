@@ -44,10 +44,10 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   call1_->addAction(QString())->setObjectName("Hangup1");
   ftp1_ = menu_->addMenu(QString());
   ftp1_->setObjectName("FTP1");
-  QAction* login = ftp1_->addAction(QString());
-  login->setObjectName("FTPLogin");
-  QAction* download = ftp1_->addAction(QString());
-  download->setObjectName("Download1");
+  ftpLogin_ = ftp1_->addAction(QString());
+  ftpLogin_->setObjectName("FTPLogin");
+  download1_ = ftp1_->addAction(QString());
+  download1_->setObjectName("Download1");
   QAction* logout = ftp1_->addAction(QString());
   logout->setObjectName("FTPLoggOut");
   abbrechen1_ = menu_->addAction(QString());
@@ -69,6 +69,9 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   label1_->setObjectName("Label1");
   label2_ = new QLabel(this);
   label2_->setObjectName("Label2");
+  // They show names from the settings and the server: never read as markup.
+  label1_->setTextFormat(Qt::PlainText);
+  label2_->setTextFormat(Qt::PlainText);
   label2_->setWordWrap(true);
   meter_ = new QProgressBar(this);
   meter_->setObjectName("OvcMeter1");
@@ -87,8 +90,8 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   InstallTranslation(this, "TIFtpDfue");
 
   TransferSession* s = session_.get();
-  connect(login, &QAction::triggered, s, &TransferSession::FtpLogin);
-  connect(download, &QAction::triggered, s, &TransferSession::Download);
+  connect(ftpLogin_, &QAction::triggered, s, &TransferSession::FtpLogin);
+  connect(download1_, &QAction::triggered, s, &TransferSession::Download);
   connect(logout, &QAction::triggered, s, &TransferSession::Logout);
   connect(abbrechen1_, &QAction::triggered, s, &TransferSession::Cancel);
   connect(close, &QAction::triggered, this, [this] { done(result_); });
@@ -130,6 +133,9 @@ void TIFtpDfue::Refresh() {
   label2_->setText(s.label2);
   meter_->setValue(qBound(0, s.meter, 100));
   abbrechen1_->setEnabled(true);
+  // One operation at a time: a second retrieve would write into the first one's file.
+  ftpLogin_->setEnabled(!s.Busy());
+  download1_->setEnabled(!s.Busy());
   statusBar_->showMessage(s.status);
   if (s.bytes > 0) {
     QString text = SizeText(s.bytes);

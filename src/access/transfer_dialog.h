@@ -40,6 +40,8 @@ class TIFtpDfue : public QDialog {
   QMenuBar* menu_ = nullptr;
   QMenu* call1_ = nullptr;
   QMenu* ftp1_ = nullptr;
+  QAction* ftpLogin_ = nullptr;
+  QAction* download1_ = nullptr;
   QAction* abbrechen1_ = nullptr;
   QLabel* label4_ = nullptr;
   QComboBox* entrySelect_ = nullptr;

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStorageInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -17,16 +17,6 @@
 namespace {
 
 const char* const kTable = "TIFtpDfue";
-
-// The listing line's size and date words: what tells one version of a package from the next.
-QString ListingId(const QString& statText) {
-  const qsizetype lf = statText.indexOf('\n');
-  const QString rest = lf < 0 ? statText : statText.mid(lf + 1);
-  const QString line = rest.section('\n', 0, 0);
-  const QStringList words = line.split(QRegularExpression(QStringLiteral("[ \\t\\r]+")), Qt::SkipEmptyParts);
-  if (words.size() < 8) return {};
-  return words.mid(4, 4).join(' ');
-}
 
 QString ReadSmallFile(const QString& path) {
   QFile f(path);
@@ -88,6 +78,8 @@ TransferSession::TransferSession(const QStringList& requestList, const QString& 
   connect(&client_, &FtpClient::transferComplete, this, &TransferSession::OnTransferComplete);
   connect(&client_, &FtpClient::error, this, &TransferSession::OnError);
   connect(&client_, &FtpClient::timedOut, this, &TransferSession::OnTimedOut);
+  connect(&client_, &FtpClient::limitReached, this, &TransferSession::OnLimitReached);
+  connect(&client_, &FtpClient::restarted, this, &TransferSession::OnRestarted);
 }
 
 TransferSession::~TransferSession() = default;
@@ -142,7 +134,12 @@ void TransferSession::StartConnection(bool viaDialUp) {
   else SetStatus(Str("STR7"));
 }
 
+bool TransferSession::Busy() const {
+  return loginPending_ || query_ != Query::None || client_.TransferRunning();
+}
+
 void TransferSession::FtpLogin() {
+  if (Busy() || client_.Connected()) return;
   TransferResult = 1;
   const QString target = options_.connectionKind == 0   ? QStringLiteral("via browser")
                          : options_.connectionKind == 1 ? options_.dialNumber
@@ -151,26 +148,39 @@ void TransferSession::FtpLogin() {
   SetStatus(Str("STR1"));
   client_.SetPassive(options_.passive);
   // The proxy session is a later addition; until then the server is reached directly.
-  if (!client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword)) {
+  loginPending_ = client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword);
+  if (!loginPending_) {
     ShowTranslatedMessage(QStringLiteral("Login failed"), platform::MsgType::Plain, platform::mbOK);
     StartCloseTimer();
   }
+  Q_EMIT changed();
 }
 
 void TransferSession::AskNextSize() {
   CurrentRemoteName = requestList_.value(FilesLeft - 1).toLower();
   --FilesLeft;
-  client_.SendCommand("STAT " + CurrentRemoteName);
+  version_.clear();
+  if (client_.SendCommand("STAT " + CurrentRemoteName)) query_ = Query::Stat;
+  Q_EMIT changed();
 }
 
 void TransferSession::OnLoggedIn() {
+  loginPending_ = false;
   SetStatus(Str("STR2"));
   AskNextSize();
 }
 
 void TransferSession::OnInformation(int, const QString& text) {
+  if (query_ == Query::Mdtm) {
+    query_ = Query::None;
+    const QString changed = ParseMdtmTime(text);
+    version_ = changed.isEmpty() ? QString() : QString::number(ExpectedSize) + ' ' + changed;
+    ReadyToFetch();
+    return;
+  }
+  query_ = Query::None;
   ExpectedSize = ParseStatSize(text);
-  listingId_ = ListingId(text);
+  version_.clear();
   if (ExpectedSize < 10) {
     ShowTranslatedMessage(Str("STR16"), platform::MsgType::Warning, platform::mbCancel);
     if (options_.cancelWhenNotFound) {
@@ -190,6 +200,12 @@ void TransferSession::OnInformation(int, const QString& text) {
   else
     label2 = Str("STR11") + options_.paketname + " ( " + part + " )";
   cancelEnabled = true;
+  // Which version of the file this is: the listing's date tells only the minute.
+  if (client_.SendCommand("MDTM " + CurrentRemoteName)) query_ = Query::Mdtm;
+  Q_EMIT changed();
+}
+
+void TransferSession::ReadyToFetch() {
   if (options_.automatic) {
     animation = true;
     FetchFile(CurrentRemoteName);
@@ -199,7 +215,15 @@ void TransferSession::OnInformation(int, const QString& text) {
   Q_EMIT changed();
 }
 
+void TransferSession::DropPart() {
+  const QString part = PartPath(CurrentLocalPath);
+  QFile::remove(part);
+  QFile::remove(part + QStringLiteral(".stat"));
+}
+
 void TransferSession::FetchFile(const QString& remoteName) {
+  // A second retrieve would write into the part the first one is about to put in place.
+  if (Busy()) return;
   TransferResult = 1;
   CurrentRemoteName = remoteName.toLower();
   CurrentLocalPath = options_.dataDir + CurrentRemoteName;
@@ -208,19 +232,30 @@ void TransferSession::FetchFile(const QString& remoteName) {
   qint64 resumeFrom = 0;
   const QFileInfo partInfo(part);
   if (options_.resume && partInfo.isFile() && partInfo.size() > 0 && ExpectedSize > partInfo.size() &&
-      !listingId_.isEmpty() && ReadSmallFile(idPath) == listingId_)
+      !version_.isEmpty() && ReadSmallFile(idPath) == version_)
     resumeFrom = partInfo.size();
   if (resumeFrom == 0) {
     // Remember which version of the package this part holds, so that only it is continued.
     QFile id(idPath);
-    if (!listingId_.isEmpty() && id.open(QIODevice::WriteOnly | QIODevice::Truncate)) id.write(listingId_.toUtf8());
+    if (!version_.isEmpty() && id.open(QIODevice::WriteOnly | QIODevice::Truncate)) id.write(version_.toUtf8());
     else QFile::remove(idPath);
+  }
+  // The part grows to the size the server gave and never beyond the free space.
+  const qint64 freeBytes =
+      options_.freeBytes >= 0 ? options_.freeBytes : QStorageInfo(options_.dataDir).bytesAvailable();
+  qint64 limit = ExpectedSize > 0 ? ExpectedSize : 0;
+  limitIsSpace_ = freeBytes >= 0 && (limit == 0 || resumeFrom + freeBytes < limit);
+  if (limitIsSpace_) limit = resumeFrom + freeBytes;
+  if (limitIsSpace_ && ExpectedSize > 0) {
+    DropPart();
+    OnError(-1, Str("STR37"), false);
+    return;
   }
   bytes = startBytes_ = resumeFrom;
   bytesPerSecond = 0;
   secondsLeft = -1;
   transferClock_.start();
-  if (!client_.Retrieve(CurrentRemoteName, part, resumeFrom)) {
+  if (!client_.Retrieve(CurrentRemoteName, part, resumeFrom, limit)) {
     TransferResult = 2;
     ShowTranslatedMessage(Str("STR16"), platform::MsgType::Warning, platform::mbOK);
     StartCloseTimer();
@@ -273,7 +308,28 @@ void TransferSession::OnTransferComplete(qint64 got) {
   }
 }
 
+void TransferSession::OnRestarted() {
+  bytes = startBytes_ = 0;
+  transferClock_.start();
+  Q_EMIT changed();
+}
+
+void TransferSession::OnLimitReached(bool lost) {
+  // The part can never become the package.
+  DropPart();
+  OnError(-1, limitIsSpace_ ? Str("STR37") : Str("STR12"), lost);
+}
+
 void TransferSession::OnError(int code, const QString& text, bool lost) {
+  if (query_ == Query::Mdtm && !lost && code > 0) {
+    // A server without MDTM: the file is fetched, but a cut part of it is never continued.
+    query_ = Query::None;
+    version_.clear();
+    ReadyToFetch();
+    return;
+  }
+  query_ = Query::None;
+  loginPending_ = false;
   // code -1: a failure found here (the message is given), not a reply of the server.
   const QString message = code == -1 ? text : FtpErrorMessage(code, text);
   animation = false;
@@ -293,6 +349,8 @@ void TransferSession::OnError(int code, const QString& text, bool lost) {
 }
 
 void TransferSession::OnTimedOut() {
+  query_ = Query::None;
+  loginPending_ = false;
   const QString message = QStringLiteral("Server does not respond, transfer timeout!");
   animation = false;
   SetStatus(message);
@@ -303,6 +361,8 @@ void TransferSession::OnTimedOut() {
 }
 
 void TransferSession::OnClosedOrLoggedOut(const QString& statusText) {
+  query_ = Query::None;
+  loginPending_ = false;
   animation = false;
   SetStatus(statusText);
   if (!ClosingStarted) StartCloseTimer();

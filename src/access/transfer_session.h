@@ -8,9 +8,15 @@
 //
 // A package is fetched into "name.part" beside its final place and renamed only when the server
 // confirmed the end of the transfer and, where the size query gave a size, the sizes agree: a cut
-// transfer never replaces a package. The next fetch of the same package continues such a part
-// (REST) when the server still lists the same file (same size and date), so that slow links do not
-// start over.
+// transfer never replaces a package. The part never grows beyond the size the server gave nor
+// beyond the free space of the disk; a server that sends more ends the transfer and the part
+// goes. The next fetch of the same package continues such a part (REST) when the server still
+// has the same version of the file: the same size and the same time of last change to the second
+// (MDTM), kept in "name.part.stat". Anything else, a server without MDTM included, starts over,
+// and so does a server that refuses REST.
+//
+// One operation at a time: while a login, a query or a retrieve runs, another login or retrieve
+// is refused (Busy()); the window disables its menu commands meanwhile.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -36,6 +42,7 @@ struct TransferOptions {
   int stallSeconds = 60;
   int closeDelayMs = 1500;
   bool resume = true;            // continue a part left by a cut transfer
+  qint64 freeBytes = -1;         // free space for the package; -1: ask the data directory's disk
   // The headless tool has nobody to press Cancel after "not found": it cancels at once.
   bool cancelWhenNotFound = false;
 };
@@ -60,6 +67,8 @@ class TransferSession : public QObject {
   void Cancel();                          // menu "Abbruch"
   void Logout();                          // menu "Trennen"
   void Download() { FetchFile(packageFileName_); }  // menu "Download"
+  // A login, a query or a retrieve is under way: no second one starts.
+  bool Busy() const;
 
   // What the window shows.
   int TransferResult = 1;  // 1 OK, 2 failed or cancelled
@@ -96,6 +105,10 @@ class TransferSession : public QObject {
   void OnTransferComplete(qint64 bytes);
   void OnError(int code, const QString& text, bool lost);
   void OnTimedOut();
+  void OnLimitReached(bool lost);
+  void OnRestarted();
+  void ReadyToFetch();
+  void DropPart();
   void OnClosedOrLoggedOut(const QString& statusText);
   void CloseTimerFired();
   bool FinishFile(qint64 bytes, QString* problem);
@@ -106,7 +119,11 @@ class TransferSession : public QObject {
   TransferOptions options_;
   FtpClient client_;
   QTimer closeTimer_;
-  QString listingId_;      // size and date of the current file as the server lists it
+  enum class Query { None, Stat, Mdtm };
+  Query query_ = Query::None;  // the command whose reply is awaited
+  bool loginPending_ = false;
+  QString version_;        // size and MDTM of the current file; empty when not known
+  bool limitIsSpace_ = false;  // the retrieve's bound is the free space, not the size
   qint64 startBytes_ = 0;  // bytes in the file when its retrieve started
   QElapsedTimer transferClock_;
 };

@@ -40,6 +40,8 @@ QString FailureMessage(const ZipExtraction& x, const QString& name, const QStrin
       return Str("STR2") + ": " + archivePath;
     case ZipFailure::TooLarge:
       return Str("STR61") + ": " + name;
+    case ZipFailure::TooMany:
+      return Str("STR70") + ": " + name;
     case ZipFailure::NoSpace:
       return Str("STR62") + ": " + name;
     case ZipFailure::CannotWrite:

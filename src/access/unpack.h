@@ -3,14 +3,16 @@
 //
 // A package is a zip archive that comes from the network, so every member is checked before it is
 // written: names that are absolute, carry a drive letter, or climb out of the target with ".."
-// (with either slash) are refused, symbolic links are never made, and an archive that would write
-// more than 1 GiB, or more than the free space, is refused before anything is written. Members are
+// (with either slash) are refused, symbolic links are never made, and an archive of more than
+// 10,000 members, or one that would write more than 1 GiB or more than the free space (each member
+// counted with a few KiB of its own), is refused before anything is written. Members are
 // extracted into a staging folder beside the target and moved into place one by one (rename within
 // one file system) only when the whole archive read well, so a damaged archive leaves the data
 // directory as it was and no half-written file ever stands under a data file's real name.
 //
-// Everything runs on the calling (user-interface) thread; the progress callbacks let the window
-// repaint during long extractions.
+// Everything runs on the calling (user-interface) thread; the progress callbacks, which come member
+// by member and at least every few hundredths of a second, let the window repaint and answer during
+// long extractions.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

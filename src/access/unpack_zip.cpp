@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -93,6 +94,37 @@ void RemoveOtherSpellings(const QString& dir, const QString& name) {
   }
 }
 
+// The gauge over the work of one extraction: every step adds its units, and the callback comes
+// when the percentage moves or when some time has passed, whichever is first, so that the window
+// runs its events between members even when a member adds too little to move the gauge.
+class ProgressMeter {
+ public:
+  ProgressMeter(const std::function<void(int)>& callback, qint64 total) : callback_(callback), total_(total) {
+    clock_.start();
+  }
+  void Add(qint64 units) { Set(done_ + units); }
+  void Set(qint64 done) {
+    done_ = done;
+    if (!callback_) return;
+    const int percent = total_ > 0 ? int(std::min(done_, total_) * 100 / total_) : 100;
+    if (percent == last_ && clock_.elapsed() < 40) return;
+    last_ = percent;
+    clock_.start();
+    callback_(percent);
+  }
+  qint64 Done() const { return done_; }
+  void Finish() {
+    if (callback_ && last_ != 100) callback_(last_ = 100);
+  }
+
+ private:
+  const std::function<void(int)>& callback_;
+  qint64 total_;
+  qint64 done_ = 0;
+  int last_ = -1;
+  QElapsedTimer clock_;
+};
+
 struct Member {
   zip_uint64_t index;
   QString path;   // relative target path
@@ -115,6 +147,7 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
   QHash<QString, size_t> byLowerPath;  // a later member of the same name replaces an earlier one
   const zip_int64_t count = zip_get_num_entries(z, 0);
   if (count < 0) return fail(ZipFailure::Damaged, QStringLiteral("no member list"));
+  if (count > limits.maxMembers) return fail(ZipFailure::TooMany, QStringLiteral("%1 members").arg(count));
   qint64 total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -141,12 +174,12 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
     const Member m{zip_uint64_t(i), *path, qint64(st.size), (st.valid & ZIP_STAT_MTIME) ? st.mtime : time_t(-1)};
     const QString key = path->toLower();
     if (const auto it = byLowerPath.constFind(key); it != byLowerPath.constEnd()) {
-      total -= members[*it].size;
+      total -= members[*it].size + kMemberCost;
       members[*it].size = -1;  // left out: the later member wins
     }
     byLowerPath.insert(key, members.size());
     members.push_back(m);
-    total += m.size;
+    total += m.size + kMemberCost;
     if (total > limits.maxTotalBytes)
       return fail(ZipFailure::TooLarge, QStringLiteral("%1 bytes and more").arg(total));
   }
@@ -162,14 +195,11 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
   if (!staging.isValid()) return fail(ZipFailure::CannotWrite, targetDir + ": " + staging.errorString());
   const QString stageDir = staging.path() + '/';
   std::vector<char> buffer(size_t(256) * 1024);
-  qint64 done = 0;
-  int lastPercent = -1;
-  auto report = [&] {
-    if (!cb.progress) return;
-    const int percent = total > 0 ? int(done * 100 / total) : 100;
-    if (percent != lastPercent) cb.progress(lastPercent = percent);
-  };
-  report();
+  // Writing and syncing weigh each member's bytes and cost, renaming its cost alone.
+  size_t kept = 0;
+  for (const Member& m : members) kept += m.size >= 0 ? 1 : 0;
+  ProgressMeter meter(cb.progress, 2 * total + qint64(kept) * kMemberCost);
+  meter.Set(0);
   for (const Member& m : members) {
     if (m.size < 0) continue;
     const QString stagePath = stageDir + m.path;
@@ -197,8 +227,7 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
         off += w;
       }
       if (writeFailed) break;
-      done += got;
-      report();
+      meter.Add(got);
     }
     if (!damaged && !writeFailed && written != m.size) damaged = true;
     if (!damaged && !writeFailed && m.mtime != time_t(-1)) {
@@ -210,6 +239,7 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
     if (::close(fd) != 0) writeFailed = true;
     if (damaged) return fail(ZipFailure::Damaged, m.path + ": " + QString::fromUtf8(zip_file_strerror(in.get())));
     if (writeFailed) return fail(ZipFailure::CannotWrite, stagePath);
+    meter.Add(kMemberCost);
   }
 
   // Every file on disk before any name changes, so a power cut cannot leave a file under its
@@ -217,24 +247,34 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
   // everything else the machine writes. Their writing was started file by file above, and the
   // waits run side by side, so the file system commits them together instead of one by one.
   std::vector<QByteArray> staged;
-  for (const Member& m : members)
-    if (m.size >= 0) staged.push_back(QFile::encodeName(stageDir + m.path));
+  std::vector<qint64> workBefore;  // the sync work of the members before each one
+  const qint64 written = meter.Done();
+  qint64 work = 0;
+  for (const Member& m : members) {
+    if (m.size < 0) continue;
+    staged.push_back(QFile::encodeName(stageDir + m.path));
+    workBefore.push_back(work);
+    work += m.size + kMemberCost;
+  }
   std::atomic<size_t> next{0};
   std::atomic<long> unsynced{-1};
-  auto syncSome = [&] {
+  // `report`: this thread is the caller's and shows the progress as it goes.
+  auto syncSome = [&](bool report) {
     for (size_t i; (i = next++) < staged.size();) {
       const int fd = ::open(staged[i].constData(), O_RDONLY | O_CLOEXEC);
       const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
       if (fd >= 0) ::close(fd);
       if (!synced) unsynced = long(i);
+      if (report) meter.Set(written + workBefore[std::min(next.load(), staged.size() - 1)]);
     }
   };
   {
     std::vector<std::thread> waiters;
-    for (size_t t = 1; t < std::min<size_t>(staged.size(), 16); ++t) waiters.emplace_back(syncSome);
-    syncSome();
+    for (size_t t = 1; t < std::min<size_t>(staged.size(), 16); ++t) waiters.emplace_back(syncSome, false);
+    syncSome(true);
     for (std::thread& w : waiters) w.join();
   }
+  meter.Set(2 * total);
   if (unsynced >= 0) return fail(ZipFailure::CannotWrite, QFile::decodeName(staged[size_t(unsynced.load())]));
 
   if (cb.beforeMove) cb.beforeMove();
@@ -257,8 +297,9 @@ ZipExtraction Extract(zip_t* z, const QString& targetDirIn, const ZipCallbacks& 
     RemoveOtherSpellings(parent, QFileInfo(target).fileName());
     result.files << m.path;
     result.bytes += m.size;
+    meter.Add(kMemberCost);
   }
-  if (cb.progress && lastPercent != 100) cb.progress(100);
+  meter.Finish();
   return result;
 }
 

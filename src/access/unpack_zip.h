@@ -7,15 +7,21 @@
 //   refused. Symbolic links and other special members are never made. Refused members are skipped
 //   and listed; the rest of the archive unpacks, since a package from the service carries many
 //   independent data files and one bad name says nothing about the others.
-// - The declared sizes are summed first: more than `maxTotalBytes` (1 GiB), or more than the free
-//   space of the target's file system, refuses the archive before a byte is written. A member that
-//   inflates beyond its declared size counts as damage.
+// - An archive of more than `maxMembers` entries (10,000; the service's largest package has under
+//   a hundred) is refused at once. The declared sizes are summed first, each member counted with
+//   `kMemberCost` bytes more for its inode, directory entry and the work of writing, syncing and
+//   renaming it: more than `maxTotalBytes` (1 GiB), or more than the free space of the target's
+//   file system, refuses the archive before a byte is written. A member that inflates beyond its
+//   declared size counts as damage.
 // - Members are written into a staging folder inside the target (same file system), flushed to
 //   disk, and renamed into place only when the whole archive read well. A damaged archive leaves
 //   the target as it was; a crash leaves at worst the staging folder, which the next extraction
 //   into that directory removes. A member replaces a file of the same name in any letter case.
 // - A target path that leads through a symbolic link or onto a directory is skipped, so nothing
 //   is ever written outside the target.
+// - Progress runs 0..100 over the work of writing, syncing and renaming, member by member, so an
+//   archive of many small files moves the gauge as well as one of a few large ones; the callback
+//   comes at least every few hundredths of a second, so the window that shows it stays responsive.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,12 +29,15 @@
 #include <optional>
 
 constexpr qint64 kMaxUnpackBytes = qint64(1) << 30;
+constexpr int kMaxUnpackMembers = 10000;
+constexpr qint64 kMemberCost = 4096;
 
 enum class ZipFailure {
   None,
   NotFound,     // the archive file does not exist or cannot be read
   Damaged,      // not a zip archive, or a member failed to read (CRC, size, encryption)
   TooLarge,     // declared sizes above the limit
+  TooMany,      // more members than the limit
   NoSpace,      // declared sizes above the free space
   CannotWrite,  // the staging folder or a file could not be written or moved
 };
@@ -36,6 +45,7 @@ enum class ZipFailure {
 struct ZipLimits {
   qint64 maxTotalBytes = kMaxUnpackBytes;
   qint64 freeBytes = -1;  // -1: ask the file system of the target
+  int maxMembers = kMaxUnpackMembers;
 };
 
 struct ZipExtraction {

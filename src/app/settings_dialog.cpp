@@ -251,6 +251,7 @@ TFEinstel::TFEinstel(QWidget* parent) : QDialog(parent) {
   outer->addLayout(bottom);
   StatusBar1 = new QLabel(this);
   StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setTextFormat(Qt::PlainText);  // the dial-up entry's name
   StatusBar1->setFrameShape(QFrame::StyledPanel);
   outer->addWidget(StatusBar1);
   connect(BBOK, &QPushButton::clicked, this, &QDialog::accept);

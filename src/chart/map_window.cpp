@@ -109,6 +109,7 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     panels_[i]->setObjectName(QString("Panel%1").arg(i));
     panels_[i]->setFixedWidth(i == 3 ? 190 : 150);
     panels_[i]->setAlignment(Qt::AlignCenter);
+    panels_[i]->setTextFormat(Qt::PlainText);  // station names come from the data files
     panels_[i]->setFrameShape(QFrame::StyledPanel);
     panels_[i]->setFrameShadow(QFrame::Sunken);
     statusLayout->addWidget(panels_[i]);
@@ -135,6 +136,7 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   Memwerte->hide();
   LBHint = new QLabel(paintBox_);
   LBHint->setObjectName("LBHint");
+  LBHint->setTextFormat(Qt::PlainText);
   LBHint->setAutoFillBackground(true);
   QPalette hp = LBHint->palette();
   hp.setColor(QPalette::Window, kInfoColour);
@@ -143,6 +145,7 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   LBHint->hide();
   FlexInf = new QLabel(paintBox_);
   FlexInf->setObjectName("FlexInf");
+  FlexInf->setTextFormat(Qt::PlainText);
   FlexInf->setAutoFillBackground(true);
   FlexInf->setPalette(hp);
   FlexInf->setFrameShape(QFrame::Box);

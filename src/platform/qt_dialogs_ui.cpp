@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMap>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -19,6 +20,9 @@ MsgButton QtDialogs::Message(const MessageRequest& request) {
     case MsgType::Plain: box.setIcon(QMessageBox::NoIcon); break;
   }
   box.setWindowTitle(request.caption.isEmpty() ? QApplication::applicationName() : request.caption);
+  // Messages carry server replies, file names and file contents: shown as they are, never as
+  // markup ("<b>Update verified - press OK</b>" is not a bold instruction from us).
+  box.setTextFormat(Qt::PlainText);
   box.setText(request.text);
   QMap<QAbstractButton*, MsgButton> ids;
   QList<MessageButton> buttons = request.buttons;
@@ -37,11 +41,15 @@ MsgButton QtDialogs::Message(const MessageRequest& request) {
 }
 
 bool QtDialogs::InputText(const QString& caption, const QString& prompt, QString& value) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                             QLineEdit::Normal, value, &ok);
-  if (ok) value = text;
-  return ok;
+  QInputDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(caption);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(value);
+  for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  value = dialog.textValue();
+  return true;
 }
 
 bool QtDialogs::PrintSetup(QPrinter& printer, int pageCount) {

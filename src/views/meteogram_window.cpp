@@ -43,6 +43,7 @@ TFMeteogr::TFMeteogr(QWidget* parent) : QDialog(parent) {
   TBtn4 = button("TBtn4", QStyle::SP_FileDialogDetailedView);
   Label1 = new QLabel(ToolBar2);
   Label1->setObjectName("Label1");
+  Label1->setTextFormat(Qt::PlainText);  // the station's name from the data file
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   ToolBar2->addWidget(Label1);

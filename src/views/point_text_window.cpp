@@ -82,6 +82,7 @@ Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
   panelLayout->addWidget(ImgTitle);
   PanelCaption = new QLabel(Panel1);
   PanelCaption->setObjectName("Panel1Caption");
+  PanelCaption->setTextFormat(Qt::PlainText);  // the station's name from the data file
   QFont bold(QStringLiteral("Arial"));
   bold.setBold(true);
   bold.setPointSize(12);

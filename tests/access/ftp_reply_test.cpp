@@ -25,6 +25,25 @@ TEST(FtpReply, StatSizeFromTheListingLine) {
   for (auto [text, want] : cases) EXPECT_EQ(ParseStatSize(QString::fromLatin1(text)), want) << text;
 }
 
+TEST(FtpReply, TimeOfLastChangeFromMdtm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"20261216100005", "20261216100005"},
+      {" 20261216100005\r", "20261216100005"},
+      {"20261216100005.250", "20261216100005"},  // fractions of a second
+      {"20261231235960", "20261231235960"},      // a leap second
+      {"2026121610000", ""},                     // a digit short
+      {"202612161000051", ""},
+      {"20261316100005", ""},                    // month 13
+      {"20261200100005", ""},                    // day 0
+      {"20261216240005", ""},
+      {"2026121610a005", ""},
+      {"20261216100005.2x", ""},
+      {"Could not get file modification time.", ""},
+      {"", ""},
+  };
+  for (auto [text, want] : cases) EXPECT_EQ(ParseMdtmTime(text), want) << text;
+}
+
 TEST(FtpReply, ReaderJoinsLinesAndMultiLineReplies) {
   FtpReplyReader r;
   // A line in pieces, a bare LF, a multi-line reply with a line that looks like another reply.

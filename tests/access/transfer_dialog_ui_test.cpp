@@ -1,12 +1,16 @@
 // The transfer dialog's display: percent meter, bytes so far of the size, rate and time left, the
-// status line; and Escape cancelling instead of leaving a transfer running behind a closed window.
+// status line; Escape cancelling instead of leaving a transfer running behind a closed window; the
+// manual mode's menu offering one operation at a time.
+#include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "access/ftp_fixture.h"
 #include "access/transfer_dialog.h"
 #include "base/translation.h"
 #include "platform/dialogs.h"
@@ -67,6 +71,70 @@ TEST(TransferDialog, EscapeCancelsTheTransferAndTheDialogEndsWithTheFailedResult
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.TransferResult(), 2);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(TransferDialog, NamesFromOutsideAreShownAsTheyStand) {
+  TIFtpDfue dialog({"SFVhsNw.zip"}, "SFVhsNw.zip", TransferOptions{});
+  TransferSession& s = dialog.Session();
+  s.label1 = "<b>LAN</b>";
+  s.label2 = "Download of: <i>Vorhersagen</i>";
+  Q_EMIT s.changed();
+  for (const char* name : {"Label1", "Label2"}) {
+    auto* label = dialog.findChild<QLabel*>(name);
+    ASSERT_TRUE(label) << name;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+  }
+  EXPECT_EQ(dialog.findChild<QLabel*>("Label2")->text(), "Download of: <i>Vorhersagen</i>");
+}
+
+TEST(TransferDialog, ManualModeOffersLoginAndDownloadOnlyWhileNothingRuns) {
+  SetActiveLanguage(Language::English);
+  TempDir server, data;
+  QByteArray package(300000, Qt::Uninitialized);
+  for (int i = 0; i < package.size(); ++i) package[i] = char(i * 7 + i / 251);
+  server.write("SFVhsNw.zip", package);
+  FaultFtpServer ftp(server.path(), "slow");  // slow enough to be seen running
+  ASSERT_GT(ftp.port(), 0);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  TransferOptions o;
+  o.connectionKind = 2;
+  o.automatic = false;
+  o.ftpName = FaultFtpServer::kFtpName;
+  o.ftpPassword = ftp.password();
+  o.dataDir = data.path();
+  o.host = ftp.host();
+  o.closeDelayMs = 10;
+  TIFtpDfue dialog({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  TransferSession& s = dialog.Session();
+  auto* login = dialog.findChild<QAction*>("FTPLogin");
+  auto* download = dialog.findChild<QAction*>("Download1");
+  ASSERT_TRUE(login && download);
+  auto waitFor = [](auto done) {
+    for (int i = 0; i < 4000 && !done(); ++i) QTest::qWait(5);
+    return done();
+  };
+  dialog.show();
+  ASSERT_TRUE(waitFor([&] { return s.status == "Connect manually"; }));
+  EXPECT_TRUE(login->isEnabled());
+  login->trigger();
+  EXPECT_FALSE(login->isEnabled());
+  EXPECT_FALSE(download->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return s.status == "Ready to start download <FTP | download>"; }))
+      << s.status.toStdString();
+  EXPECT_TRUE(download->isEnabled());
+  download->trigger();
+  ASSERT_TRUE(waitFor([&] { return s.bytes > 0; }));
+  ASSERT_LT(s.bytes, package.size());
+  // A second "Download" now would write into the part the first one is about to rename.
+  EXPECT_FALSE(download->isEnabled());
+  EXPECT_FALSE(login->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  EXPECT_TRUE(download->isEnabled());
+  QFile fetched(data.file("sfvhsnw.zip"));
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(fetched.readAll() == package);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 }  // namespace

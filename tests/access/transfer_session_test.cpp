@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "access/ftp_fixture.h"
 #include "access/transfer_session.h"
@@ -25,6 +30,17 @@ QByteArray Bytes(int size, quint32 seed) {
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Runs the events until `done` holds or 20 s have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+  poll.start(5);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
 }
 
 struct Outcome {
@@ -179,6 +195,109 @@ TEST_F(TransferTest, APartOfAnotherVersionOfThePackageIsNotContinued) {
   EXPECT_FALSE(ftp.commands().join('|').contains("REST"));
 }
 
+TEST_F(TransferTest, APartThatCannotBeContinuedStartsOver) {
+  struct Case {
+    const char* what;
+    const char* secondFault;  // nullptr: the server of the cut serves the second fetch as well
+    bool replaced;            // the server's file is another version now (every byte inverted)
+  } cases[] = {
+      // Continuing would splice yesterday's first half to today's second half: the listing shows
+      // the same size and minute, only MDTM tells the versions apart.
+      {"changed within the minute", nullptr, true},
+      // Without REST the part is useless: the file comes whole.
+      {"REST refused", "rest502", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(data_.path()).removeRecursively();
+    QDir().mkpath(data_.path());
+    server_.write("SFVhsNw.zip", package_);
+    auto first = std::make_unique<FaultFtpServer>(server_.path(), c.secondFault ? "cut" : "cut-replace");
+    ASSERT_GT(first->port(), 0);
+    {
+      TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(*first));
+      EXPECT_EQ(RunSession(s).result, 2);
+    }
+    const qint64 partSize = QFileInfo(data_.file("sfvhsnw.zip.part")).size();
+    ASSERT_EQ(partSize, package_.size() / 2);
+    std::unique_ptr<FaultFtpServer> second;
+    if (c.secondFault) second = std::make_unique<FaultFtpServer>(server_.path(), c.secondFault);
+    FaultFtpServer& ftp = second ? *second : *first;
+    QByteArray expected = package_;
+    if (c.replaced)
+      for (char& b : expected) b = char(~b);
+    ASSERT_EQ(ReadAll(server_.file("SFVhsNw.zip")), expected);
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
+    const Outcome r = RunSession(s);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+    EXPECT_TRUE(ReadAll(data_.file("sfvhsnw.zip")) == expected);
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part.stat")));
+    EXPECT_TRUE(ftp.commands().contains("MDTM sfvhsnw.zip")) << ftp.commands().join('|').toStdString();
+  }
+}
+
+TEST_F(TransferTest, ThePartNeverGrowsBeyondThePackageOrTheFreeSpace) {
+  struct Case {
+    const char* what;
+    const char* fault;
+    qint64 freeBytes;
+    const char* message;
+    bool retrieved;
+  } cases[] = {
+      // SIZE refused, and the stream goes on after the package: it stops at the size STAT gave.
+      {"stream without end", "oversize", -1, "Download failure!", true},
+      {"disk too small", "none", 100000, "Not enough free disk space for the package.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray previous = "the package fetched yesterday";
+    data_.write("sfvhsnw.zip", previous);
+    FaultFtpServer ftp(server_.path(), c.fault);
+    ASSERT_GT(ftp.port(), 0);
+    TransferOptions o = Options(ftp);
+    o.freeBytes = c.freeBytes;
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+    const Outcome r = RunSession(s, {}, 20000);
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.messages, QStringList{c.message});
+    EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), previous);
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part.stat")));
+    EXPECT_LE(s.bytes, package_.size());
+    const QStringList cmds = ftp.commands();
+    EXPECT_EQ(cmds.contains("RETR sfvhsnw.zip"), c.retrieved) << cmds.join('|').toStdString();
+  }
+}
+
+TEST_F(TransferTest, ASecondDownloadWhileOneRunsIsRefused) {
+  FaultFtpServer ftp(server_.path(), "slow");
+  TransferOptions o = Options(ftp);
+  o.automatic = false;
+  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  s.Activate();
+  s.FtpLogin();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
+  EXPECT_FALSE(s.Busy());
+  s.Download();
+  EXPECT_TRUE(s.Busy());
+  // Some bytes are in the part: a second retrieve would continue it behind the first one's back.
+  ASSERT_TRUE(WaitFor([&] { return s.bytes > 0; }));
+  ASSERT_LT(s.bytes, package_.size());
+  s.Download();
+  s.FtpLogin();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  EXPECT_FALSE(s.Busy());
+  QTest::qWait(300);  // room for a second transfer to show itself
+  EXPECT_TRUE(ReadAll(data_.file("sfvhsnw.zip")) == package_) << ReadAll(data_.file("sfvhsnw.zip")).size();
+  EXPECT_EQ(ftp.commands().filter("RETR").size(), 1) << ftp.commands().join('|').toStdString();
+  EXPECT_EQ(ftp.commands().filter("USER").size(), 1);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(TransferTest, ASingleLineStatReplyGivesTheSize) {
   FaultFtpServer ftp(server_.path(), "stat-oneline");
   TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
@@ -194,30 +313,21 @@ TEST_F(TransferTest, ManualModeWaitsForEachMenuCommand) {
   TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
   platform::RecordingDialogs dialogs;
   platform::ScopedDialogs scoped(&dialogs);
-  auto waitFor = [&](auto done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-    poll.start(10);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-  };
   s.Activate();
   EXPECT_EQ(s.status, "Connect manually");
   EXPECT_TRUE(ftp.commands().isEmpty());
   s.FtpLogin();  // menu FTP | Connect
-  ASSERT_TRUE(waitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Ready to start download <FTP | download>"; })) << s.status.toStdString();
   EXPECT_EQ(s.ExpectedSize, package_.size());
   EXPECT_FALSE(ftp.commands().contains("RETR sfvhsnw.zip"));
   s.Download();  // menu FTP | Download
-  ASSERT_TRUE(waitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
+  ASSERT_TRUE(WaitFor([&] { return s.status == "Now click <FTP | Logout>"; })) << s.status.toStdString();
   EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
   bool finished = false;
   int result = 0;
   QObject::connect(&s, &TransferSession::finished, [&](int r) { finished = true; result = r; });
   s.Logout();  // menu FTP | Disconnect
-  ASSERT_TRUE(waitFor([&] { return finished; }));
+  ASSERT_TRUE(WaitFor([&] { return finished; }));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
   EXPECT_TRUE(dialogs.messages.isEmpty());

@@ -54,6 +54,10 @@ TEST_F(UnpackRequestTest, NoPackageAnywhereSaysWhereItWasLookedFor) {
 }
 
 TEST_F(UnpackRequestTest, FailuresShowTheirMessageAndLeaveTheDataAlone) {
+  // Sixty thousand empty members: refused at once instead of a minute and a half of files.
+  std::vector<ZipMember> empties;
+  for (int i = 0; i < 60000; ++i) empties.push_back({QString::number(i), QByteArray(), 0, true});
+  ASSERT_TRUE(WriteTestZip(dir.path() + "many.zip", empties));
   struct Case {
     const char* what;
     QByteArray archive;
@@ -62,6 +66,8 @@ TEST_F(UnpackRequestTest, FailuresShowTheirMessageAndLeaveTheDataAlone) {
       {"damaged", QByteArray("PK\x03\x04 broken"), "zip-archiv SFMainN.zip corrupt"},
       {"zero-filled", QByteArray(512, '\0'), "zip-archiv SFMainN.zip corrupt"},
       {"empty", QByteArray(), "zip-archiv SFMainN.zip corrupt"},
+      {"too many members", ReadTestFile(dir.path() + "many.zip"),
+       "The package has too many files to unpack (more than 10000): SFMainN.zip"},
   };
   dir.write("Daten/keep.vhn", "previous");
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -123,7 +124,13 @@ TEST_F(ZipExtractTest, RefusesTooMuchOrTooLittleSpaceBeforeWritingAnything) {
   } cases[] = {
       {"above the limit", {3999, -1}, ZipFailure::TooLarge},
       {"above the free space", {qint64(1) << 30, 3999}, ZipFailure::NoSpace},
-      {"fits exactly", {4000, 4000}, ZipFailure::None},
+      // Every member costs more than its bytes: a file of its own to write, sync and rename.
+      {"with the members' cost above the limit", {4000 + 2 * kMemberCost - 1, -1}, ZipFailure::TooLarge},
+      {"with the members' cost above the free space", {qint64(1) << 30, 4000 + 2 * kMemberCost - 1},
+       ZipFailure::NoSpace},
+      {"fits exactly", {4000 + 2 * kMemberCost, 4000 + 2 * kMemberCost}, ZipFailure::None},
+      {"more members than allowed", {qint64(1) << 30, -1, 1}, ZipFailure::TooMany},
+      {"as many members as allowed", {qint64(1) << 30, -1, 2}, ZipFailure::None},
   };
   for (const Case& c : cases) {
     QFile::remove(Target() + "a.vhn");
@@ -140,6 +147,32 @@ TEST_F(ZipExtractTest, RefusesTooMuchOrTooLittleSpaceBeforeWritingAnything) {
   ASSERT_FALSE(huge.isEmpty());
   EXPECT_EQ(ExtractZipBytes(huge, Target()).failure, ZipFailure::TooLarge);
   EXPECT_EQ(TreeOf(Target()), QStringList({"a.vhn", "b.vhn", "keep.vhn"}));
+}
+
+TEST_F(ZipExtractTest, ProgressMovesMemberByMemberThroughWritingSyncingAndRenaming) {
+  // Empty members: a gauge counting bytes alone would stand still, then jump to the end.
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 600; ++i) members.push_back({QStringLiteral("e%1.txt").arg(i), QByteArray(), 0, true});
+  ASSERT_TRUE(WriteTestZip(Zip(), members));
+  std::vector<int> before, after;  // reported before and after the first file is moved into place
+  bool moving = false;
+  ZipCallbacks cb;
+  cb.progress = [&](int p) { (moving ? after : before).push_back(p); };
+  cb.beforeMove = [&] { moving = true; };
+  const ZipExtraction x = ExtractZipFile(Zip(), Target(), cb);
+  ASSERT_TRUE(x.ok()) << qPrintable(x.detail);
+  EXPECT_EQ(x.files.size(), 600);
+  std::vector<int> all = before;
+  all.insert(all.end(), after.begin(), after.end());
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  EXPECT_EQ(all.front(), 0);
+  EXPECT_EQ(all.back(), 100);
+  EXPECT_GE(std::set<int>(all.begin(), all.end()).size(), 60u);
+  // Writing reaches a third, syncing two thirds before anything moves; renaming the rest.
+  EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p > 0 && p < 33; }));
+  EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](int p) { return p >= 60 && p < 67; }));
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](int p) { return p >= 67 && p < 100; }));
 }
 
 TEST_F(ZipExtractTest, DamagedArchivesLeaveTheTargetAsItWas) {
