@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -161,6 +162,12 @@ void TRadioGroup::SetItemIndex(int index) {
 
 QString TMinSecSpinBox::textFromValue(int value) const {
   return QStringLiteral("%1:%2").arg(value / 60, 2, 10, QChar('0')).arg(value % 60, 2, 10, QChar('0'));
+}
+
+void TMinSecSpinBox::keyPressEvent(QKeyEvent* e) {
+  QSpinBox::keyPressEvent(e);
+  // Return confirms the minutes and seconds typed; it does not press the dialog's OK button.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) e->accept();
 }
 
 int TMinSecSpinBox::valueFromText(const QString& text) const {
@@ -386,7 +393,8 @@ void TFEinstel::BuildGeneralPage(QWidget* page) {
   CBFileLoeschen = Check(deletion, "CBFileLoeschen", "automatisch");
   SEFileLoeschen = new QSpinBox(deletion);
   SEFileLoeschen->setObjectName("SEFileLoeschen");
-  SEFileLoeschen->setRange(2, 30);
+  const OfferedRange days = OfferedRangeOf("Allgemeines", "LoeschTag");
+  SEFileLoeschen->setRange(days.low, days.high);
   delRow->addWidget(CBFileLoeschen);
   delRow->addWidget(Label(deletion, "LNach", "nach"));
   delRow->addWidget(SEFileLoeschen);
@@ -631,8 +639,13 @@ void TFEinstel::BuildShipPage(QWidget* page) {
   connect(Evmokr, &QLineEdit::textEdited, this, [](const QString& t) { ApplyMotorSpeed(Config(), t); });
   connect(Evmot, &QLineEdit::textEdited, this, [](const QString& t) { ApplyMotorYachtSpeed(Config(), t); });
   connect(Eshipname, &QLineEdit::textEdited, this, [](const QString& t) { Config().Name = t; });
-  connect(edFFwarn, &QLineEdit::textEdited, this, [](const QString& t) { Config().Limitff = WholeNumberOr(t, 34); });
-  connect(edwavewarn, &QLineEdit::textEdited, this, [](const QString& t) { Config().Limitsea = WholeNumberOr(t, 5); });
+  // A threshold that is no whole number, or a negative one, is the default.
+  connect(edFFwarn, &QLineEdit::textEdited, this, [](const QString& t) {
+    Config().Limitff = OfferedNumberOr(t, OfferedRangeOf("Schiffsdaten", "Limitff"), 34);
+  });
+  connect(edwavewarn, &QLineEdit::textEdited, this, [](const QString& t) {
+    Config().Limitsea = OfferedNumberOr(t, OfferedRangeOf("Schiffsdaten", "Limitsea"), 5);
+  });
 }
 
 void TFEinstel::BuildSequencePage(QWidget* page) {
@@ -898,12 +911,19 @@ bool TFEinstel::ReadDialog() {
   s.FtpAutomatisch = RBvoll->isChecked();
   s.CloseConnection = CBCloseAuto->isChecked();
   if (!s.Device.isEmpty()) s.Dfue = ETelefon->text();
-  // 3.
+  // 3. A data directory that is missing, or that holds the program (a data package unpacked
+  // there would replace it), is refused here, on the page the user is on.
+  const QString programDir = platform::WithSlash(prgpath->text()), backupDir = platform::WithSlash(bakpath->text());
+  const QString refusal = DataDirectoryRefusal(inpath->text(), programDir, backupDir, app.UpdateDir, ActiveLanguage());
+  if (!refusal.isEmpty()) {
+    ShowTranslatedMessage(refusal, platform::MsgType::Warning, platform::mbOK);
+    return false;
+  }
   s.LoeschTag = SEFileLoeschen->value();
   s.LoeschAutom = CBFileLoeschen->isChecked();
-  app.ProgramDir = platform::WithSlash(prgpath->text());
+  app.ProgramDir = programDir;
   app.DataDir = platform::WithSlash(inpath->text());
-  app.BackupDir = platform::WithSlash(bakpath->text());
+  app.BackupDir = backupDir;
   s.Sat_bk = CBjpg->isChecked();
   s.Bmp_bk = CBbmp->isChecked();
   s.Vh_bk = Cbvh->isChecked();
@@ -932,7 +952,7 @@ bool TFEinstel::ReadDialog() {
   // 7. A port that is no whole number stops here, on the page the user is on.
   s.Address = edtproxyserver->text();
   const auto port = ParseInteger(edtproxyport->text());
-  if (!port || *port < 0 || *port > 65535) {
+  if (!port || !OfferedRangeOf("Proxy/GPS", "Port").Contains(*port)) {
     ShowConversionError(edtproxyport->text());
     return false;
   }
@@ -1017,8 +1037,13 @@ void TFEinstel::done(int result) {
   App().LanguageChanged = s.Language != languageAtActivation_;
   languageAtActivation_ = s.Language;
   if (result == QDialog::Accepted) {
+    // OK means written: when the file cannot be written the dialog stays open, so that the
+    // user can try again or cancel.
     QString error;
-    if (!SaveSettings(&error)) ShowTranslatedMessage(error, platform::MsgType::Error, platform::mbOK);
+    if (!SaveSettings(&error)) {
+      ShowTranslatedMessage(error, platform::MsgType::Error, platform::mbOK);
+      return;
+    }
   }
   trackPages_ = false;
   QDialog::done(result);
@@ -1091,7 +1116,7 @@ void TFEinstel::PassiveModeClicked(bool checked) {
 
 void TFEinstel::ElementClicked(QCheckBox* box) {
   GBWindStyle->setVisible(CBDDFF->isChecked());
-  if (DiagramCount() > 4) {
+  if (DiagramCount() > kMaxDiagrams) {
     ShowTranslatedMessage(Str("Str5"), platform::MsgType::Warning, platform::mbOK, kHelpPlots);
     box->setChecked(false);
     GBWindStyle->setVisible(CBDDFF->isChecked());
@@ -1103,7 +1128,7 @@ void TFEinstel::WindStyleClicked(QToolButton* button) {
   if (button == SBWind2Pics) {
     int ticked = 0;
     for (const QCheckBox* b : {CBDDFF, CBTT, CBPP, CBRain}) ticked += b->isChecked() ? 1 : 0;
-    if (ticked < 4) {
+    if (ticked < kMaxDiagrams) {
       extraDiagrams_ = 1;
     } else {
       ShowTranslatedMessage(Str("Str5"), platform::MsgType::Warning, platform::mbOK, kHelpPlots);

@@ -50,6 +50,7 @@ class TMinSecSpinBox : public QSpinBox {
   QString textFromValue(int value) const override;
   int valueFromText(const QString& text) const override;
   QValidator::State validate(QString& input, int& pos) const override;
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class TFEinstel : public QDialog {

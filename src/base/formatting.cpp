@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <cmath>
 
+#include "base/app_state.h"
 #include "base/settings.h"
 #include "platform/platform.h"
 
@@ -190,7 +191,15 @@ void WaitMs(int ms) {
   } while (timer.elapsed() <= ms);
 }
 
+bool DataDirectoryToClean(const QString& dir) {
+  // An empty name would be the current directory: the folder the program was started from,
+  // usually the home folder with the user's own pictures and documents.
+  if (dir.trimmed().isEmpty() || !QFileInfo(dir).isDir()) return false;
+  return !platform::IsSameOrAbove(dir, QDir::homePath()) && !platform::IsSameOrAbove(dir, App().ProgramDir);
+}
+
 void DeleteOldDataFilesAt(const QString& dir, int days, TDateTime todayLocal) {
+  if (!DataDirectoryToClean(dir)) return;
   // The cutoff is local midnight; file dates are UTC, so compare in UTC.
   const TDateTime cutoffUtc = DatePart(todayLocal) - days + UtcBias();
   for (const QString& mask : DataFileMasks()) {

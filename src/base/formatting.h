@@ -52,8 +52,12 @@ TDateTime FileDate(const QString& path);
 // `source` is missing or is the same file as `target`.
 void MoveFileOver(const QString& source, const QString& target);
 void WaitMs(int ms);
-// Deletes data files in `dir` changed before today 00:00 minus `days`.
+// Deletes data files in `dir` changed before today 00:00 minus `days`, and only in a data
+// directory (DataDirectoryToClean): never in the current directory for want of a name.
 void DeleteOldDataFiles(const QString& dir, int days);
+// Whether old files may be cleaned up in `dir`: it is named, exists, and is neither the home
+// folder, the program's folder nor the root, nor a folder above one of them.
+bool DataDirectoryToClean(const QString& dir);
 // The same with "today" given (local day count), for tests.
 void DeleteOldDataFilesAt(const QString& dir, int days, TDateTime todayLocal);
 

@@ -32,8 +32,10 @@ void IniFile::Clear() {
 void IniFile::Parse(const QString& text) {
   Clear();
   qsizetype current = -1;
-  for (QStringView line : QStringView(text).split(u'\n')) {
-    if (line.endsWith(u'\r')) line.chop(1);
+  // CR on its own ends a line as well: a value never holds one, so whatever is read can be
+  // written again.
+  const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+  for (QStringView line : QStringView(lines).split(u'\n')) {
     const QStringView trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(u';')) continue;
     if (trimmed.startsWith(u'[')) {
@@ -104,7 +106,21 @@ QString IniFile::ToText() const {
   return out;
 }
 
+std::optional<std::pair<QString, QString>> IniFile::FirstLineBreak() const {
+  auto broken = [](const QString& t) { return t.contains(u'\n') || t.contains(u'\r'); };
+  for (const Section& s : sections_) {
+    if (broken(s.name)) return std::make_pair(s.name, QString());
+    for (const Entry& e : s.entries)
+      if (broken(e.key) || broken(e.value)) return std::make_pair(s.name, e.key);
+  }
+  return std::nullopt;
+}
+
 bool IniFile::Save(const QString& path, QString* error) const {
+  if (const auto broken = FirstLineBreak()) {
+    if (error) *error = "line break in [" + broken->first + "] " + broken->second;
+    return false;
+  }
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
     if (error) *error = f.errorString();

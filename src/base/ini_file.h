@@ -3,8 +3,8 @@
 // given, in the order given; look-ups ignore letter case as the Windows profile functions do.
 // On disk the file is Windows-1252 with CRLF line ends.
 //
-// Reading: "[name]" opens a section (a repeated name continues the earlier one), "key=value"
-// lines belong to the section above them, the first occurrence of a key wins, blank lines and
+// Reading: a line ends at LF, CR or CRLF. "[name]" opens a section (a repeated name continues
+// the earlier one), "key=value" lines belong to the section above them, the first occurrence of a key wins, blank lines and
 // lines starting with ';' are skipped, and so is anything before the first section and every
 // line without '='. Values are trimmed and lose one pair of enclosing quotes. Sections and keys
 // are indexed by their case-folded names, so that a file of tens of thousands of keys loads in
@@ -41,7 +41,11 @@ class IniFile {
   bool HasSection(const QString& section) const;
 
   QString ToText() const;
-  // Replaces `path` atomically (write to a temporary file, then rename). Returns false on failure.
+  // The first section and key (the key empty for a section name) whose name or value holds a
+  // CR or LF: written out, it would break into lines of its own.
+  std::optional<std::pair<QString, QString>> FirstLineBreak() const;
+  // Replaces `path` atomically (write to a temporary file, then rename). Returns false on failure,
+  // and without touching the file when a name or value holds a line break.
   bool Save(const QString& path, QString* error = nullptr) const;
 
  private:

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+#include "base/translation.h"
 
 struct Settings {
   // [Allgemeines]
@@ -86,6 +89,13 @@ void ResetConfig();
 
 enum class SettingType { Text, Integer, Boolean, Real, Password, WriteOnly };
 
+// The whole numbers the settings dialog offers for a key (both ends included).
+struct OfferedRange {
+  int low;
+  int high;
+  bool Contains(long long v) const { return v >= low && v <= high; }
+};
+
 // One row of the key table: where a setting lives in the file and how it is typed.
 struct SettingKey {
   const char* section;
@@ -95,22 +105,38 @@ struct SettingKey {
   std::function<QVariant(const Settings&)> get;
   std::function<void(Settings&, const QVariant&)> set;
   bool (*inEdition)() = nullptr;  // null: every edition
+  // What the dialog offers; a stored number outside it reads as the default, and the
+  // command line refuses it. None: any number of the type.
+  std::optional<OfferedRange> offered = std::nullopt;
 };
 
 // The key table in file order.
 const QList<SettingKey>& SettingsKeyTable();
 bool KeyInCurrentEdition(const SettingKey& k);
+// The row of "section"/"key" (letter case ignored), or null.
+const SettingKey* FindSettingKey(const QString& section, const QString& key);
+// The range the dialog offers for a key of the table (which must have one).
+OfferedRange OfferedRangeOf(const char* section, const char* key);
 
 QString SettingsFileName();
-// Reads the settings file. False when there is none, when it is damaged, or when its "Daten Pfad"
-// is empty; the caller then sets the start values. A directory that cannot be made does not end
-// the read: it is noted for the user (StartProblems) and every value stays as read.
+// Reads the settings file. False when there is none, when it cannot be read (not opened, a NUL
+// byte: a file saved as UTF-16 or damaged), or when its "Daten Pfad" is empty; the caller then
+// sets the start values. An empty data path does not stop the read: every other key is read,
+// and the start values fill only the keys the file does not hold, so that nothing the user set
+// is written over. A file that cannot be read is noted for the user (StartProblems) and copied
+// aside before it is first written over. A directory that cannot be made does not end the read
+// either: it is noted, and every value stays as read.
 bool LoadSettings();
 // Writes the file unless writing is switched off, making its directory (mode 0700) where it is
-// missing. Returns false (with the reason, translated) when the file could not be written, or
-// when it was written but the passwords could not be protected, so that their earlier stored
-// values were kept; callers report it.
+// missing; keys it does not own are kept from the file it replaces. Returns false (with the
+// reason, translated) when the file could not be written (nothing changed then: a value with a
+// line break, an unreadable file that could not be copied aside first, a file or directory that
+// cannot be written), or when it was written but the passwords could not be protected, so that
+// their earlier stored values were kept; callers report it.
 bool SaveSettings(QString* error = nullptr);
+
+// A text of the settings store's table ("STR5" ...) in `language` with its arguments.
+QString SettingsStoreText(const char* key, Language language, const QStringList& args = {});
 
 // Makes `dir` with its missing parents. One that cannot be made is noted for the user; an empty
 // name is no directory (false, nothing noted).
@@ -131,5 +157,6 @@ void ShowSettingsInDialog();
 // Only the second half: the installed dialog's controls, nothing when there is no dialog.
 void ShowSettingsInDialogHook();
 
-// Start values used when there is no settings file (also step 7's zeros).
+// Start values used when there is no settings file (also step 7's zeros). After a failed read
+// only the keys the file did not hold take them.
 void ApplyStartValues(Settings& s);

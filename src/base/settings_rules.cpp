@@ -1,9 +1,10 @@
 #include "base/settings_rules.h"
 
-#include "base/app_state.h"
 #include <limits>
 
+#include "base/app_state.h"
 #include "base/numbers.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr double kHullSpeeds[kLengthClassCount] = {5.7, 6.9, 7.7, 8.5, 9.2, 9.6, 10.5, 11.8};
@@ -71,7 +72,10 @@ int WrapFrameInterval(int tenths) {
   return tenths;
 }
 
-int WholeNumberOr(const QString& text, int fallback) { return WholeNumber(text).value_or(fallback); }
+int OfferedNumberOr(const QString& text, OfferedRange range, int fallback) {
+  const auto v = WholeNumber(text);
+  return v && range.Contains(*v) ? *v : fallback;
+}
 
 bool EditionOffersExport() {
   return InEdition(TEdition::Vantis) || InEdition(TEdition::Solwin) || InEdition(TEdition::Torven);
@@ -100,26 +104,44 @@ void ShowSettingsInDialog() {
   ShowSettingsInDialogHook();
 }
 
+int DiagramCount(const Settings& s) {
+  bool apart = false;
+  for (const auto& [set, twoPictures] : {std::pair{s.Plot1, false}, std::pair{s.Plot2, true},
+                                         std::pair{s.NurWindPfeil, false}, std::pair{s.WindPfeiletc, false}})
+    if (set) apart = twoPictures;
+  return int(s.Wind) + int(s.Temperatur) + int(s.Druck) + int(s.Rain) + (apart ? 1 : 0);
+}
+
+QString DataDirectoryRefusal(const QString& dataDir, const QString& programDir, const QString& backupDir,
+                             const QString& updateDir, Language language) {
+  if (dataDir.trimmed().isEmpty()) return SettingsStoreText("STR5", language);
+  for (const QString& dir : {programDir, backupDir, updateDir})
+    if (platform::IsSameOrAbove(dataDir, dir)) return SettingsStoreText("STR6", language, {dataDir});
+  return {};
+}
+
 bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString& text, QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
+  auto fail = [error, &sectionDotKey](const QString& why) {
+    if (error) *error = sectionDotKey + ": " + why;
     return false;
   };
   const qsizetype dot = sectionDotKey.indexOf('.');
-  if (dot <= 0) return fail("not SECTION.KEY: " + sectionDotKey);
-  const QString section = sectionDotKey.left(dot), key = sectionDotKey.mid(dot + 1);
-  const SettingKey* found = nullptr;
-  for (const SettingKey& k : SettingsKeyTable())
-    if (section.compare(QString::fromUtf8(k.section), Qt::CaseInsensitive) == 0 &&
-        key.compare(QString::fromUtf8(k.key), Qt::CaseInsensitive) == 0)
-      found = &k;
-  if (!found) return fail("no such setting: " + sectionDotKey);
-  if (found->type == SettingType::WriteOnly) return fail("written only, never read: " + sectionDotKey);
-  if (!KeyInCurrentEdition(*found)) return fail("not a setting of this edition: " + sectionDotKey);
+  if (dot <= 0) return fail("not SECTION.KEY");
+  const SettingKey* found = FindSettingKey(sectionDotKey.left(dot), sectionDotKey.mid(dot + 1));
+  if (!found) return fail("no such setting");
+  if (found->type == SettingType::WriteOnly) return fail("written only, never read");
+  if (!KeyInCurrentEdition(*found)) return fail("not a setting of this edition");
   // A password in a command line can be read by every user of the machine (ps, /proc).
   if (found->type == SettingType::Password)
-    return fail("a password is not taken from the command line, where other users can read it: " + sectionDotKey);
+    return fail("a password is not taken from the command line, where other users can read it");
+  if (text.contains(u'\n') || text.contains(u'\r')) return fail("a value cannot hold a line break");
   const QString name = QString::fromUtf8(found->key);
+  auto outside = [&](long long v) {
+    return fail(QStringLiteral("%1 is not offered by the settings dialog (%2 to %3)")
+                    .arg(v)
+                    .arg(found->offered->low)
+                    .arg(found->offered->high));
+  };
 
   // The controls whose rules do more than store a value.
   if (name == "Class") {
@@ -129,6 +151,8 @@ bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString
       s.Class = *v;
       ApplyShipType(s);
     } else if (s.Schiffstyp) {
+      if (*v < 0 || *v >= kLengthClassCount)
+        return fail(QStringLiteral("a sailing yacht's length class is 0 to %1: %2").arg(kLengthClassCount - 1).arg(*v));
       ApplyLengthClass(s, *v, true);
     } else {
       ApplyMotorYachtSpeed(s, text);
@@ -139,25 +163,52 @@ bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString
     ApplyMotorSpeed(s, text);
     return true;
   }
-  if (name == "Limitff") {
-    s.Limitff = WholeNumberOr(text, 34);
+  if (name == "Limitff" || name == "Limitsea") {
+    // The field's rule: text that is no whole number gives the default.
+    const auto v = WholeNumber(text);
+    if (v && !found->offered->Contains(*v)) return outside(*v);
+    found->set(s, v.value_or(found->defaultValue.toInt()));
     return true;
   }
-  if (name == "Limitsea") {
-    s.Limitsea = WholeNumberOr(text, 5);
+  if (name == "Schiffstyp") {
+    const auto v = ParseInteger(text);
+    if (!v) return fail("not 0 or 1: " + text);
+    if (*v != 0 && IsFerryEdition()) return fail("this edition knows only a motor yacht's speed");
+    if (*v == 0 && InEdition(TEdition::Solwin)) return fail("this edition offers only a sailing yacht");
+    s.Schiffstyp = *v != 0;
+    ApplyShipType(s);
+    return true;
+  }
+  if (name == "Daten Pfad" || name == "Programm Pfad") {
+    // Taken over as the file's reader takes it, then checked as the dialog checks it.
+    AppState& app = App();
+    const AppState before = app;
+    found->set(s, text);
+    if (name == "Programm Pfad" && app.ProgramDir != before.ProgramDir) {
+      app.BackupDir = app.ProgramDir + "bak/";  // they go with it
+      app.UpdateDir = app.ProgramDir + "update/";
+    }
+    const QString refusal =
+        DataDirectoryRefusal(name == "Daten Pfad" ? text : app.DataDir, app.ProgramDir, app.BackupDir, app.UpdateDir,
+                             Language::English);
+    if (!refusal.isEmpty()) {
+      app = before;
+      return fail(refusal);
+    }
     return true;
   }
 
   QVariant value;
   switch (found->type) {
     case SettingType::Integer: {
-      const auto v = WholeNumber(text);
+      auto v = WholeNumber(text);
       if (!v) return fail("not a whole number: " + text);
+      if (name == "Karten Intervall") v = WrapChartInterval(*v);
+      if (name == "Bild Intervall") v = WrapFrameInterval(*v);
+      if (name == "Devicenr" && (*v < 0 || *v > 2)) return fail("connection kind must be 0, 1 or 2: " + text);
+      if (found->offered && !found->offered->Contains(*v)) return outside(*v);
       value = *v;
       if (name == "Nord" || name == "Sued" || name == "West" || name == "Ost") value = *v / 10.0;
-      if (name == "Karten Intervall") value = WrapChartInterval(*v);
-      if (name == "Bild Intervall") value = WrapFrameInterval(*v);
-      if (name == "Devicenr" && (*v < 0 || *v > 2)) return fail("connection kind must be 0, 1 or 2: " + text);
       break;
     }
     case SettingType::Boolean: {
@@ -174,8 +225,20 @@ bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString
     }
     default: value = text; break;
   }
-  found->set(s, value);
-  if (name == "Schiffstyp") ApplyShipType(s);
+  Settings changed = s;
+  found->set(changed, value);
+  // The wind styles are buttons that exclude each other: setting one sets the other three off.
+  static const QStringList windStyles = {"1_Plot", "2_Plot", "NurWindPfeil", "WindPfeiletc"};
+  if (windStyles.contains(name) && value.toBool()) {
+    changed.Plot1 = name == "1_Plot";
+    changed.Plot2 = name == "2_Plot";
+    changed.NurWindPfeil = name == "NurWindPfeil";
+    changed.WindPfeiletc = name == "WindPfeiletc";
+  }
+  static const QStringList diagrams = windStyles + QStringList{"Wind", "Temperatur", "Druck", "Rain"};
+  if (diagrams.contains(name) && DiagramCount(changed) > kMaxDiagrams && DiagramCount(changed) > DiagramCount(s))
+    return fail(QStringLiteral("a meteogram page holds at most %1 diagrams").arg(kMaxDiagrams));
+  s = changed;
   if (name == "Paket") s.AreaNumber = int(ParseInteger(s.Paket).value_or(0));
   if (name == "EastWest") s.EastWest = s.EastWest.left(1);
   if (name == "Daten Export" && !EditionOffersExport()) s.DatenExport = 0;

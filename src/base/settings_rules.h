@@ -34,8 +34,23 @@ bool EditionHasLengthClasses();
 int WrapChartInterval(int seconds);
 // The frame interval in tenths of a second: above 1200 wraps to 1, 0 or less to 1200.
 int WrapFrameInterval(int tenths);
-// A warning threshold field: its whole number, or `fallback` when the text is none.
-int WholeNumberOr(const QString& text, int fallback);
+// A field of a key with an offered range (the warning thresholds): its whole number, or
+// `fallback` when the text is none or the number lies outside the range.
+int OfferedNumberOr(const QString& text, OfferedRange range, int fallback);
+
+// The most diagrams a meteogram page holds ("Str5" of the dialog).
+constexpr int kMaxDiagrams = 4;
+// The diagrams the record asks for: the ticked elements, and one more when direction and speed
+// are drawn apart ("2_Plot" is the wind style in force: of the four style keys the last one set
+// wins, as the dialog's buttons exclude each other in that order).
+int DiagramCount(const Settings& s);
+
+// Why `dataDir` cannot be the data directory, in `language`; empty when it can. It must be
+// given, and it must not be the program's directory, its backup or its update directory, nor
+// lie above one of them: a data package unpacked there would replace the program and its
+// settings.
+QString DataDirectoryRefusal(const QString& dataDir, const QString& programDir, const QString& backupDir,
+                             const QString& updateDir, Language language);
 
 // Editions that offer the export of forecast data (Vantis, Solwin, Torven).
 bool EditionOffersExport();
@@ -51,7 +66,10 @@ int CoastColourIndex(int value);
 void ApplyDerivedSettings(Settings& s);
 
 // Sets one setting, named "Section.Key" as in the settings file, from text, through the same
-// rules as the dialog's controls (ship class and type, motor speed, interval wrap, thresholds).
-// False with a reason when the key is unknown, written only, not in this edition, a password
-// (never from a command line), or the text is no value of its type.
+// rules as the dialog's controls (ship class and type, motor speed, interval wrap, thresholds,
+// wind styles that exclude each other). False with a reason naming the key when the key is
+// unknown, written only, not in this edition, a password (never from a command line), when
+// the text is no value of its type, holds a line break, or is a value the dialog does not offer
+// (outside its range, a ship type the edition lacks, more diagrams than a page holds, a data
+// directory the dialog refuses); the record is then unchanged.
 bool SetSettingFromText(Settings& s, const QString& sectionDotKey, const QString& text, QString* error);

@@ -18,8 +18,8 @@ double& ViewNorth() { return Config().Nord; }
 double& ViewWest() { return Config().West; }
 double& ViewEast() { return Config().Ost; }
 
-int LonToX(double lon) { return int(Nearest(LonToUnits(lon) + g_map.OffsetX)); }
-int LatToY(double lat) { return int(Nearest(g_map.OffsetY - LatToUnits(lat))); }
+int LonToX(double lon) { return PixelOf(LonToUnits(lon) + g_map.OffsetX); }
+int LatToY(double lat) { return PixelOf(g_map.OffsetY - LatToUnits(lat)); }
 double XToLon(int x) { return UnitsToLon(x - g_map.OffsetX); }
 double YToLat(int y) { return UnitsToLat(g_map.OffsetY - y); }
 

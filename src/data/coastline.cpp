@@ -256,9 +256,6 @@ QRect QuietArea(const QPainter& canvas) {
   return quiet ? QRect(0, 0, canvas.device()->width(), canvas.device()->height()) : QRect();
 }
 
-// Pixels further out than this are no place on any device (and a coordinate holds them).
-constexpr double kMaxPixel = 1 << 30;
-
 // The whole degree of a view bound; a bound beyond any map is held at a value that still
 // compares with every cell.
 int CellOf(double degrees) {

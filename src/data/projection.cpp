@@ -1,6 +1,9 @@
 #include "data/projection.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "base/rounding.h"
 
 namespace {
 
@@ -58,4 +61,9 @@ double UnitsToLat(double u) {
 
 double MeridionalToUnits(double m) {
   return (m - g_projection.SouthMeridionalParts) * g_projection.UnitsPerArcMinute;
+}
+
+int PixelOf(double coordinate) {
+  if (std::isnan(coordinate)) return int(kMaxPixel);
+  return int(Nearest(std::clamp(coordinate, -kMaxPixel, kMaxPixel)));
 }

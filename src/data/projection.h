@@ -24,6 +24,13 @@ double UnitsToLat(double u);
 // Meridional parts in minutes of arc (as stored with each coastline point) to vertical units.
 double MeridionalToUnits(double m);
 
+// Pixels further out than this are no place on any device (and an int holds them).
+constexpr double kMaxPixel = 1 << 30;
+// A map coordinate in pixels as a whole pixel: nearest, held within +-kMaxPixel, so that a
+// position far outside the view (or beyond the poles: no number at all) lands off the device
+// instead of overflowing the conversion. Not a number goes to +kMaxPixel.
+int PixelOf(double coordinate);
+
 // Mercator meridional parts of a latitude in minutes of arc: the ordinate that LatToUnits
 // projects. The coastline files store exactly this value with every point.
 double MeridionalParts(double lat);

@@ -125,6 +125,30 @@ QString ResolveNoCase(const QString& dir, const QString& name) {
   return found.isEmpty() ? WithSlash(dir) + name : found;
 }
 
+namespace {
+// The absolute path with every link resolved in the part of it that exists; the rest is
+// appended as written (cleaned of "." and "..").
+QString ResolvedPath(const QString& path) {
+  QString existing = QDir::cleanPath(QFileInfo(path.isEmpty() ? QStringLiteral(".") : path).absoluteFilePath());
+  QStringList rest;
+  while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+    rest.prepend(QFileInfo(existing).fileName());
+    existing = QFileInfo(existing).path();
+  }
+  const QString canonical = QFileInfo(existing).canonicalFilePath();
+  QString out = canonical.isEmpty() ? existing : canonical;
+  for (const QString& part : rest) out = QDir::cleanPath(out + '/' + part);
+  return out;
+}
+}  // namespace
+
+bool IsSameOrAbove(const QString& dir, const QString& other) {
+  if (other.trimmed().isEmpty()) return false;
+  const QString above = ResolvedPath(dir), below = ResolvedPath(other);
+  if (above == below || above == QLatin1String("/")) return true;
+  return below.startsWith(above + '/');
+}
+
 QStringList ListMatching(const QString& dir, const QString& mask) {
   const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
   QStringList out;

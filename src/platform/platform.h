@@ -50,6 +50,11 @@ QString FindFileNoCase(const QString& dir, const QString& name);
 // otherwise dir + name unchanged (for files about to be created).
 QString ResolveNoCase(const QString& dir, const QString& name);
 
+// Whether the directory `dir` is `other` or lies above it (one of its parents), once both are
+// made absolute (relative to the current directory) and links are followed as far as they exist.
+// An empty `dir` is the current directory; an empty `other` is never below anything (false).
+bool IsSameOrAbove(const QString& dir, const QString& other);
+
 // Names (not paths) of the regular files in `dir` that match `mask`, sorted by name.
 QStringList ListMatching(const QString& dir, const QString& mask);
 

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
@@ -99,7 +102,8 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
       {"Region.Paket", "7", true},
       {"Server.FTP Pw", "geheim", false},  // passwords never from a command line
       {"Proxy/GPS.Pass", "geheim", false},
-      {"Proxy/GPS.GPS Port", "16", true},
+      {"Proxy/GPS.GPS Port", "16", true},  // gpsd
+      {"Proxy/GPS.GPS Port", "17", false},
       {"Allgemeines.Backup Pfad", "/x", false},  // written only
       {"Region.Karte", "x", false},              // not in this edition
       {"Nowhere.Key", "1", false},
@@ -136,6 +140,139 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
   EXPECT_DOUBLE_EQ(s.Motor, 6.0);
   ASSERT_TRUE(SetSettingFromText(s, "Schiffsdaten.Motor", "schnell", &error));
   EXPECT_DOUBLE_EQ(s.Motor, 0.4 * 7.7);
+}
+
+// What the dialog would not let the user choose is refused from the command line, with the key
+// named, and the record stays as it was.
+TEST(SettingsRules, SetFromTextRefusesWhatTheDialogDoesNotOffer) {
+  struct Case {
+    const char* exe;
+    const char* key;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"osmara", "Allgemeines.LoeschTag", "-1000", false},
+      {"osmara", "Allgemeines.LoeschTag", "0", false},
+      {"osmara", "Allgemeines.LoeschTag", "31", false},
+      {"osmara", "Allgemeines.LoeschTag", "30", true},
+      {"osmara", "Allgemeines.FF Unit", "7", false},
+      {"osmara", "Allgemeines.FF Unit", "-1", false},
+      {"osmara", "Allgemeines.Breite Kueste", "4", false},
+      {"osmara", "Proxy/GPS.Port", "70000", false},
+      {"osmara", "Proxy/GPS.Port", "-1", false},
+      {"osmara", "Proxy/GPS.Port", "2121", true},
+      {"osmara", "Proxy/GPS.Protocol", "7", false},
+      {"osmara", "Schiffsdaten.Limitff", "-5", false},
+      {"osmara", "Schiffsdaten.Limitsea", "-1", false},
+      {"osmara", "Schiffsdaten.Limitsea", "0", true},
+      {"osmara", "Plotoptions.Rain style", "4", false},
+      {"osmara", "Abfolge.Legende", "4", false},
+      {"osmara", "Schiffsdaten.Class", "8", false},   // a sailing yacht: length classes 0 to 7
+      {"osmara", "Schiffsdaten.Class", "-1", false},
+      {"osmara", "Schiffsdaten.Schiffstyp", "0", true},
+      {"solwin2002", "Schiffsdaten.Schiffstyp", "0", false},  // Solwin offers no motor yacht
+      {"solwin2002", "Schiffsdaten.Schiffstyp", "1", true},
+      {"kamber", "Schiffsdaten.Schiffstyp", "1", false},      // ferries: a speed only
+      {"osmara", "Region.Strecke", "R\n[Server]\nX=1", false},
+      {"osmara", "Region.Strecke", "R\rX", false},
+      {"osmara", "Region.Strecke", "Nordsee", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(RunStartSteps(dir.file(c.exe), {}));
+    ShowSettingsInDialog();
+    Settings& s = Config();
+    s.Schiffstyp = !QString(c.exe).startsWith("kamber");
+    const Settings before = s;
+    QString error;
+    EXPECT_EQ(SetSettingFromText(s, c.key, c.value, &error), c.ok) << c.exe << ' ' << c.key << '=' << c.value;
+    if (c.ok) continue;
+    EXPECT_TRUE(error.startsWith(QString(c.key) + ": ")) << error.toStdString();
+    const SettingKey* k = FindSettingKey(QString(c.key).section('.', 0, 0), QString(c.key).section('.', 1));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->get(s), k->get(before)) << c.key;
+    EXPECT_EQ(s.Schiffstyp, before.Schiffstyp);
+    EXPECT_EQ(s.Class, before.Class);
+  }
+}
+
+// The wind styles exclude each other, and a meteogram page holds at most four diagrams: with
+// every element ticked, direction and speed apart would be a fifth ("Str5" of the dialog).
+TEST(SettingsRules, SetFromTextKeepsTheDiagramsOnOnePage) {
+  TempDir dir;
+  ASSERT_TRUE(RunStartSteps(dir.file("osmara"), {}));
+  Settings& s = Config();
+  s.Wind = s.Temperatur = s.Druck = true;
+  s.Rain = false;
+  s.Plot1 = s.WindPfeiletc = true;
+  s.Plot2 = s.NurWindPfeil = false;
+  QString error;
+  ASSERT_TRUE(SetSettingFromText(s, "Plotoptions.2_Plot", "1", &error)) << error.toStdString();
+  EXPECT_TRUE(s.Plot2);
+  EXPECT_FALSE(s.Plot1 || s.WindPfeiletc || s.NurWindPfeil);
+  EXPECT_EQ(DiagramCount(s), 4);
+  EXPECT_FALSE(SetSettingFromText(s, "Plotoptions.Rain", "1", &error));
+  EXPECT_TRUE(error.startsWith("Plotoptions.Rain: ")) << error.toStdString();
+  EXPECT_FALSE(s.Rain);
+  // One picture again: the fourth element fits.
+  ASSERT_TRUE(SetSettingFromText(s, "Plotoptions.1_Plot", "1", &error));
+  EXPECT_FALSE(s.Plot2);
+  ASSERT_TRUE(SetSettingFromText(s, "Plotoptions.Rain", "1", &error));
+  EXPECT_EQ(DiagramCount(s), 4);
+  EXPECT_FALSE(SetSettingFromText(s, "Plotoptions.2_Plot", "1", &error));
+  EXPECT_TRUE(s.Plot1);
+  EXPECT_FALSE(s.Plot2);
+}
+
+// The data directory must be given, and must not be the directory of the program, its backups or
+// its updates, nor lie above one of them (a data package holding "osmara" and "osmara.ini"
+// unpacked there replaced both).
+TEST(SettingsRules, DataDirectoryThatWouldHoldTheProgramIsRefused) {
+  TempDir dir;
+  ASSERT_TRUE(RunStartSteps(dir.file("osmara"), {}));
+  const QString program = App().ProgramDir;
+  TempDir elsewhere;
+  ASSERT_TRUE(QFile::link(program, elsewhere.file("prog")));
+  struct Case {
+    QString dir;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"   ", false},
+      {program, false},
+      {program.chopped(1), false},                 // without the slash
+      {program + "Daten/..", false},               // the same directory, spelled otherwise
+      {elsewhere.file("prog"), false},             // ... or reached through a link
+      {elsewhere.file("prog/Daten"), true},
+      {QFileInfo(program + "..").absoluteFilePath(), false},  // above it
+      {"/", false},
+      {program + "bak", false},
+      {program + "update/", false},
+      {program + "Daten/", true},
+      {program + "Neu/Daten/", true},              // not there yet: made when read
+      {program + "bak/Daten/", true},              // below the backups, not above them
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DataDirectoryRefusal(c.dir, program, App().BackupDir, App().UpdateDir, Language::English).isEmpty(), c.ok)
+        << c.dir.toStdString();
+    const QString before = App().DataDir;
+    QString error;
+    EXPECT_EQ(SetSettingFromText(Config(), "Allgemeines.Daten Pfad", c.dir, &error), c.ok) << c.dir.toStdString();
+    if (!c.ok) {
+      EXPECT_EQ(App().DataDir, before);
+      EXPECT_TRUE(error.startsWith("Allgemeines.Daten Pfad: ")) << error.toStdString();
+    }
+  }
+  // A program directory moved below the data directory is refused the same way.
+  ASSERT_TRUE(SetSettingFromText(Config(), "Allgemeines.Daten Pfad", program + "Daten/", nullptr));
+  QString error;
+  EXPECT_FALSE(SetSettingFromText(Config(), "Allgemeines.Programm Pfad", program + "Daten/prog/", &error));
+  EXPECT_EQ(App().ProgramDir, program);
+  EXPECT_TRUE(SetSettingFromText(Config(), "Allgemeines.Programm Pfad", program + "prog/", &error)) << error.toStdString();
+  // The dialog's words in the interface's language.
+  EXPECT_EQ(DataDirectoryRefusal("", program, {}, {}, Language::German), "Das Datenverzeichnis muss angegeben werden.");
 }
 
 TEST(SerialPorts, StableOrderOfTheDeviceKinds) {

@@ -45,3 +45,37 @@ TEST(SettingsToolSet, AppliesTheDialogRulesAndSaves) {
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_EQ(again.readAll(), saved);
 }
+
+// What the dialog refuses, the command line refuses too, naming the key, and writes nothing: an
+// empty data path (it failed every later read), a data directory that holds the program, a
+// deletion age that would delete today's data, values outside the dialog's choices.
+TEST(SettingsToolSet, RefusesWhatTheDialogRefuses) {
+  TempDir dir;
+  const QByteArray ini = "[Allgemeines]\r\nProgramm Pfad=" + dir.path().toUtf8() + "\r\nDaten Pfad=" +
+                         dir.path().toUtf8() + "D/\r\n[Server]\r\nLoginName=kunde7\r\n";
+  dir.write("osmara.ini", ini);
+  const QStringList refused[] = {
+      {"Allgemeines.Daten Pfad=", "Allgemeines.Daten Pfad"},
+      {"Allgemeines.Daten Pfad=" + dir.path(), "Allgemeines.Daten Pfad"},
+      {"Allgemeines.Daten Pfad=/", "Allgemeines.Daten Pfad"},
+      {"Allgemeines.LoeschTag=-1000", "Allgemeines.LoeschTag"},
+      {"Allgemeines.FF Unit=7", "Allgemeines.FF Unit"},
+      {"Proxy/GPS.Port=70000", "Proxy/GPS.Port"},
+      {"Schiffsdaten.Limitff=-5", "Schiffsdaten.Limitff"},
+      {"Region.Strecke=R\n[Server]\nLoginName=X", "Region.Strecke"},
+  };
+  for (const QStringList& c : refused) {
+    const ProcessResult r = RunBuiltProgram(
+        "osmara-tool", {"settings", "--program-dir", dir.path(), "--exe-name", "osmara", "--set", c[0], "--save"});
+    EXPECT_NE(r.exitCode, 0) << c[0].toStdString();
+    EXPECT_TRUE(r.err.contains(c[1].toUtf8())) << r.err.toStdString();
+    QFile f(dir.file("osmara.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini) << c[0].toStdString();
+  }
+  const ProcessResult r = RunBuiltProgram("osmara-tool", {"settings", "--program-dir", dir.path(), "--exe-name", "osmara",
+                                                          "--set", "Allgemeines.Daten Pfad=" + dir.path() + "Wetter/",
+                                                          "--set", "Allgemeines.LoeschTag=30", "--save"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.json().object()["DataDir"].toString(), dir.path() + "Wetter/");
+}

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,71 @@ TEST_F(SettingsDialogTest, LeavingThePageWritesTheLoginEvenWhenTheDialogIsCancel
   QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
   EXPECT_TRUE(ReadFile(SettingsFileName()).contains("LoeschTag=17\r\n"));
   EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+}
+
+// The data path is refused where it is typed when it is empty (every later read failed) or holds
+// the program: the page does not change, OK and the window's close leave the dialog open, and
+// nothing is written until a good path is given.
+TEST_F(SettingsDialogTest, DataPathIsRefusedWhereItIsEntered) {
+  Start("osmara");
+  Show();
+  dialog->PageControl1->setCurrentIndex(TFEinstel::PageGeneral);
+  const QByteArray written = ReadFile(SettingsFileName());
+  const QString dataDir = App().DataDir;
+  const QString parent = QFileInfo(App().ProgramDir + "..").absoluteFilePath();
+  const std::pair<QString, QString> refused[] = {
+      {"", "Das Datenverzeichnis muss angegeben werden."},
+      {App().ProgramDir, "Das Datenverzeichnis " + App().ProgramDir + " darf weder"},
+      {parent, "Das Datenverzeichnis " + parent + " darf weder"},
+      {App().UpdateDir, "darf weder"},
+  };
+  for (const auto& [path, message] : refused) {
+    rec.messages.clear();
+    dialog->inpath->setText(path);
+    dialog->PageControl1->setCurrentIndex(TFEinstel::PagePlot);
+    EXPECT_EQ(dialog->PageControl1->currentIndex(), TFEinstel::PageGeneral) << path.toStdString();
+    ASSERT_EQ(rec.messages.size(), 1) << path.toStdString();
+    EXPECT_TRUE(rec.texts()[0].startsWith(message) || rec.texts()[0].contains(message)) << rec.texts()[0].toStdString();
+    QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(App().DataDir, dataDir);
+    EXPECT_EQ(ReadFile(SettingsFileName()), written);
+  }
+  dialog->inpath->setText(App().ProgramDir + "Wetter");
+  QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(App().DataDir, App().ProgramDir + "Wetter/");
+  EXPECT_TRUE(ReadFile(SettingsFileName()).contains("Daten Pfad=" + (App().ProgramDir + "Wetter/").toUtf8()));
+}
+
+// A settings file that cannot be written is reported in the interface's language on a page
+// change, and OK keeps the dialog open until the file is written or the user cancels.
+TEST_F(SettingsDialogTest, UnwritableFileKeepsTheDialogOpenOnOk) {
+  Start("osmara");
+  Show();
+  const QString file = SettingsFileName();
+  QFile::remove(file);
+  ASSERT_TRUE(QDir().mkpath(file));  // a directory where the file should go cannot be replaced
+  const QString message = "Die Einstellungen konnten nicht gespeichert werden: die Datei " + file +
+                          " kann nicht geschrieben werden.";
+  dialog->ELoginNameFTP->setText("kunde7");
+  dialog->PageControl1->setCurrentIndex(TFEinstel::PageGeneral);
+  EXPECT_EQ(rec.texts(), QStringList{message});
+  QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(rec.texts(), (QStringList{message, message}));
+  // Cancel closes it, as ever without writing.
+  QTest::mouseClick(dialog->BBAbbruch, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  // Once the file can be written, OK writes it and closes.
+  Show();
+  ASSERT_TRUE(QDir().rmdir(file));
+  QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_TRUE(ReadFile(file).contains("LoginName=kunde7\r\n"));
+  EXPECT_EQ(rec.messages.size(), 2);
 }
 
 TEST_F(SettingsDialogTest, AtMostFourDiagrams) {
@@ -203,6 +270,8 @@ TEST_F(SettingsDialogTest, SequenceIntervalsWrapRound) {
   QTest::keyClicks(dialog->OvcPictureField1->findChild<QLineEdit*>(), "03:01");
   QTest::keyClick(dialog->OvcPictureField1->findChild<QLineEdit*>(), Qt::Key_Return);
   EXPECT_EQ(Config().KartenIntervall, 2);
+  // Return confirms the field; it does not press OK and close the whole dialog.
+  EXPECT_TRUE(dialog->isVisible());
   // The page is offered only to a program started with parameters.
   Start("osmara");
   Show();
@@ -368,6 +437,9 @@ TEST_F(SettingsDialogTest, ShipDataTakeEffectAtOnce) {
   // Thresholds that are no number.
   dialog->edFFwarn->clear();
   QTest::keyClicks(dialog->edFFwarn, "viel");
+  EXPECT_EQ(s.Limitff, 34);
+  dialog->edFFwarn->clear();
+  QTest::keyClicks(dialog->edFFwarn, "-5");  // no negative thresholds
   EXPECT_EQ(s.Limitff, 34);
   dialog->edwavewarn->clear();
   QTest::keyClicks(dialog->edwavewarn, "3");

@@ -73,7 +73,7 @@ TEST(Settings, OnlyLanguageCountsAsFailedAndBuildsDirectoriesBesideTheProgram) {
     EXPECT_EQ(App().UpdateDir, prog.path() + "update/");
     EXPECT_TRUE(QDir(prog.path() + "Daten").exists());
     EXPECT_FALSE(QDir(cwd.path() + "Daten").exists());
-    EXPECT_EQ(Config().Language, "1");  // from the country code, not the 44 that was read
+    EXPECT_EQ(Config().Language, "44");  // read: the start values fill only what the file lacks
     EXPECT_EQ(Config().Grid, 50);       // a start value
     ASSERT_TRUE(SaveSettings());
     IniFile ini;
@@ -145,24 +145,85 @@ TEST(Settings, PaketThatIsNoNumberBecomesZero) {
   EXPECT_TRUE(ReadText(p.iniPath()).contains("Paket=00\r\n"));
 }
 
-// An empty data path, or a file that is no settings text at all (zero-filled), fails the read:
-// the start values apply, the backup choices among them.
-TEST(Settings, EmptyDataPathOrDamagedFileFailsTheRead) {
+// An empty data path fails the read: the directories take their start values, and so do the
+// keys the file does not hold, but every key it holds is read and written back as it was (a
+// failed read once had "Ende" write start values over the login, the ship and the proxy).
+TEST(Settings, EmptyDataPathFailsTheReadButKeepsEveryKeyRead) {
   Program p("osmara.exe");
-  const QByteArray files[] = {
-      StringToCp1252("[Allgemeines]\nProgramm Pfad=" + p.dir.path() +
-                     "\nDaten Pfad=\nLoeschTag=9\nSat_bk=1\nBmp_bk=1\nVh_bk=1\nXX_bk=1\nAkt_bk=1\n[Region]\nNord=600\n"),
-      QByteArray(4096, '\0')};
+  p.dir.write("osmara.ini", StringToCp1252("[Allgemeines]\nProgramm Pfad=" + p.dir.path() +
+                                           "\nDaten Pfad=\nLoeschTag=9\nSat_bk=1\nVh_bk=1\nFF Unit=2\n[Region]\nNord=600\n"
+                                           "[Schiffsdaten]\nName=Seeadler\nClass=5\n[Server]\nLoginName=kunde7\n"
+                                           "FTP Name=kunde\nGruppen Name=gruppe\n[Proxy/GPS]\nAddress=proxy.example\nPort=2121\n"
+                                           "[Fremd]\nA=1\n"));
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  EXPECT_FALSE(App().SettingsLoaded);
+  EXPECT_EQ(App().DataDir, p.dir.path() + "Daten/");
+  const Settings& s = Config();
+  EXPECT_EQ(s.LoeschTag, 9);
+  EXPECT_TRUE(s.Sat_bk && s.Vh_bk);
+  EXPECT_FALSE(s.Bmp_bk || s.XX_bk || s.Akt_bk);  // not in the file: start values
+  EXPECT_EQ(s.FFUnit, 2);
+  EXPECT_DOUBLE_EQ(s.Nord, 60.0);
+  EXPECT_EQ(s.Name, "Seeadler");
+  EXPECT_EQ(s.Class, 5);
+  EXPECT_EQ(s.LoginName, "kunde7");
+  EXPECT_EQ(s.FtpName, "kunde");
+  EXPECT_EQ(s.GruppenName, "gruppe");
+  EXPECT_EQ(s.Address, "proxy.example");
+  EXPECT_EQ(s.Port, 2121);
+  EXPECT_EQ(s.Device, "Provider");  // not in the file: start value
+  EXPECT_EQ(s.Grid, 50);
+  EXPECT_TRUE(StartProblems().isEmpty());
+  ASSERT_TRUE(SaveSettings());
+  IniFile ini;
+  ASSERT_TRUE(ini.Load(p.iniPath()));
+  const std::pair<const char*, const char*> kept[] = {
+      {"Allgemeines", "LoeschTag"}, {"Allgemeines", "Sat_bk"}, {"Region", "Nord"},        {"Schiffsdaten", "Name"},
+      {"Server", "LoginName"},      {"Server", "FTP Name"},    {"Server", "Gruppen Name"}, {"Proxy/GPS", "Address"},
+      {"Proxy/GPS", "Port"},        {"Fremd", "A"}};
+  const QStringList want = {"9", "1", "600", "Seeadler", "kunde7", "kunde", "gruppe", "proxy.example", "2121", "1"};
+  for (int i = 0; i < int(std::size(kept)); ++i)
+    EXPECT_EQ(ini.Value(kept[i].first, kept[i].second), want[i]) << kept[i].second;
+  // The data path the program chose instead of the empty one is written, so the next read works.
+  EXPECT_EQ(ini.Value("Allgemeines", "Daten Pfad"), p.dir.path() + "Daten/");
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  EXPECT_TRUE(App().SettingsLoaded);
+  EXPECT_EQ(Config().LoginName, "kunde7");
+}
+
+// A file that is no settings text we can read (zero-filled, saved as UTF-16, a NUL byte among
+// the lines) fails the read and the start values apply; the user is told, and the file is kept
+// beside the new one, byte for byte, before it is first written over, once.
+TEST(Settings, UnreadableFileIsKeptBeforeItIsWrittenOver) {
+  const QByteArray text = "[Allgemeines]\r\nDaten Pfad=/d\r\n[Server]\r\nLoginName=kunde7\r\n";
+  QByteArray utf16("\xff\xfe", 2);
+  for (char c : text) utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+  const QByteArray files[] = {QByteArray(4096, '\0'), utf16, text + QByteArray(1, '\0') + "FTP Name=kunde\r\n"};
   for (const QByteArray& file : files) {
+    Program p("osmara.exe");
     p.dir.write("osmara.ini", file);
     ASSERT_TRUE(RunStartSteps(p.exe, {}));
     EXPECT_FALSE(App().SettingsLoaded);
     EXPECT_EQ(App().DataDir, p.dir.path() + "Daten/");
-    const Settings& s = Config();
-    EXPECT_EQ(s.LoeschTag, 4);  // start value replaces what was read
-    EXPECT_EQ(s.Nord, 0);       // never read: the section after the failure
-    EXPECT_FALSE(s.Sat_bk || s.Bmp_bk || s.Vh_bk || s.XX_bk || s.Akt_bk);
-    EXPECT_TRUE(StartProblems().isEmpty());
+    EXPECT_EQ(Config().LoeschTag, 4);
+    const QString copy = p.iniPath() + ".unreadable";
+    ASSERT_EQ(StartProblems().size(), 1);
+    EXPECT_TRUE(StartProblems()[0].contains(p.iniPath()) && StartProblems()[0].contains(copy))
+        << StartProblems()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));  // reading alone writes nothing
+    ASSERT_TRUE(SaveSettings());
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), file);
+    IniFile ini;
+    EXPECT_TRUE(ini.Load(p.iniPath()));
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(QDir(p.dir.path()).entryList({"osmara.ini*"}, QDir::Files).size(), 2);
+    // Unreadable again later: the earlier copy stays, the new one goes beside it.
+    p.dir.write("osmara.ini", file);
+    ASSERT_TRUE(RunStartSteps(p.exe, {}));
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(QFileInfo::exists(p.iniPath() + ".unreadable-2"));
   }
 }
 
@@ -217,6 +278,35 @@ TEST(Settings, IntegersOutOfRangeTakeTheDefault) {
     for (const SettingKey& k : SettingsKeyTable())
       if (QLatin1String(k.key) == QLatin1String(c.key))
         EXPECT_DOUBLE_EQ(k.get(Config()).toDouble(), c.want) << c.key << "=" << c.stored;
+}
+
+// A value the dialog does not offer, typed into the file by hand, reads as the key's default:
+// "LoeschTag=-1" would have "Ende" delete today's data.
+TEST(Settings, ValuesTheDialogDoesNotOfferTakeTheDefault) {
+  struct Case { const char* section; const char* key; const char* stored; double want; };
+  const Case cases[] = {
+      {"Allgemeines", "LoeschTag", "0", 4},        {"Allgemeines", "LoeschTag", "-1", 4},
+      {"Allgemeines", "LoeschTag", "-1000", 4},    {"Allgemeines", "LoeschTag", "1", 4},
+      {"Allgemeines", "LoeschTag", "31", 4},       {"Allgemeines", "LoeschTag", "2", 2},
+      {"Allgemeines", "LoeschTag", "30", 30},      {"Allgemeines", "FF Unit", "7", 0},
+      {"Allgemeines", "FF Unit", "2", 2},          {"Allgemeines", "Breite Kueste", "0", 1},
+      {"Allgemeines", "Daten Export", "3", 0},     {"Proxy/GPS", "Port", "70000", 0},
+      {"Proxy/GPS", "Port", "65535", 65535},       {"Proxy/GPS", "Protocol", "7", 0},
+      {"Proxy/GPS", "GPS Port", "0", 1},           {"Proxy/GPS", "GPS Port", "17", 1},
+      {"Proxy/GPS", "GPS Port", "16", 16},         {"Schiffsdaten", "Limitff", "-5", 34},
+      {"Schiffsdaten", "Limitsea", "-1", 5},       {"Schiffsdaten", "Limitsea", "0", 0},
+      {"Plotoptions", "Rain style", "4", 0},       {"Abfolge", "Legende", "-1", 0},
+      {"Abfolge", "Karten Intervall", "181", 10},  {"Abfolge", "Bild Intervall", "0", 10},
+  };
+  for (const Case& c : cases) {
+    Program p("osmara.exe");
+    p.dir.write("osmara.ini", StringToCp1252(p.header() + QString("[%1]\n%2=%3\n").arg(c.section, c.key, c.stored)));
+    ASSERT_TRUE(RunStartSteps(p.exe, {}));
+    ASSERT_TRUE(App().SettingsLoaded);
+    const SettingKey* k = FindSettingKey(c.section, c.key);
+    ASSERT_TRUE(k) << c.key;
+    EXPECT_DOUBLE_EQ(k->get(Config()).toDouble(), c.want) << c.key << "=" << c.stored;
+  }
 }
 
 TEST(Settings, IniwriteStopsWritingOnceRead) {
@@ -405,6 +495,27 @@ TEST(Settings, EditionOnlyKeysAndUnknownKeysSurvive) {
   EXPECT_EQ(ini.Value("Fremd", "A").value(), "1");
 }
 
+// A value with a line break is not written: it would start lines of its own (a route name
+// "R\n[Server]\nX=1" wrote a second [Server] section whose keys won). The file stays as it was,
+// and the user is told in the interface's language which key it was.
+TEST(Settings, ValueWithALineBreakIsNotWritten) {
+  Program p("osmara.exe");
+  p.dir.write("osmara.ini", StringToCp1252(p.header() + "[Server]\nLoginName=kunde7\n"));
+  ASSERT_TRUE(RunStartSteps(p.exe, {}));
+  SetActiveLanguage(Language::German);
+  const QString before = ReadText(p.iniPath());
+  for (const char* name : {"R\n[Server]\nLoginName=X", "R\r[Server]", "R\r\n"}) {
+    Config().Strecke = name;
+    QString error;
+    EXPECT_FALSE(SaveSettings(&error)) << name;
+    EXPECT_TRUE(error.contains("[Region] Strecke") && error.contains("Zeilenumbruch")) << error.toStdString();
+    EXPECT_EQ(ReadText(p.iniPath()), before);
+  }
+  Config().Strecke = "R";
+  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(ReadText(p.iniPath()).contains("Strecke=R\r\n"));
+}
+
 TEST(Settings, SavingReplacesTheFileAtomically) {
   Program p("osmara.exe");
   ASSERT_TRUE(RunStartSteps(p.exe, {}));
@@ -413,7 +524,10 @@ TEST(Settings, SavingReplacesTheFileAtomically) {
   QFile::remove(p.iniPath());
   QDir().mkpath(p.iniPath());
   QString error;
+  SetActiveLanguage(Language::German);
   EXPECT_FALSE(SaveSettings(&error));
-  EXPECT_FALSE(error.isEmpty());
+  // In the interface's language, not the file system's English.
+  EXPECT_EQ(error, "Die Einstellungen konnten nicht gespeichert werden: die Datei " + p.iniPath() +
+                       " kann nicht geschrieben werden.");
   QDir().rmdir(p.iniPath());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include "base/app_state.h"
 #include "base/formatting.h"
 #include "base/settings.h"
 #include "support/test_env.h"
@@ -165,6 +166,56 @@ TEST(Formatting, DeleteOldDataFilesKeepsTheCutoffDay) {
   DeleteOldDataFilesAt(dir.path(), 4, EncodeDateTime(2026, 5, 10, 15, 0));
   QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(left, (QStringList{"keep.vhn", "old.txt", "y.pdf"}));
+}
+
+// Old files are cleaned up only in a data directory: never in the folder the program was started
+// from for want of a name (with the data field cleared, "Ende" deleted the user's pictures and
+// documents there), nor in the home folder, the program's folder, the root or above them.
+TEST(Formatting, DeleteOldDataFilesOnlyInADataDirectory) {
+  TempDir home, program, start;
+  const ScopedEnv homeEnv("HOME", home.path().toLocal8Bit());
+  const QString savedProgram = App().ProgramDir;
+  App().ProgramDir = program.path();
+  const QString savedCurrent = QDir::currentPath();
+  struct Case {
+    QString dir;
+    bool clean;
+  };
+  const Case cases[] = {
+      {"", false},
+      {" ", false},
+      {start.path(), true},
+      {start.file("missing/"), false},
+      {home.path(), false},
+      {home.path().chopped(1), false},
+      {QFileInfo(home.path() + "..").absoluteFilePath(), false},
+      {program.path(), false},
+      {"/", false},
+      {program.path() + "Daten/", true},
+      {home.path() + "Daten/", true},
+  };
+  QDir().mkpath(program.path() + "Daten");
+  QDir().mkpath(home.path() + "Daten");
+  for (const Case& c : cases) EXPECT_EQ(DataDirectoryToClean(c.dir), c.clean) << c.dir.toStdString();
+
+  // The cases that lost files: an empty name (the current directory), the home and the program folder.
+  const QDateTime old(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC);
+  for (const TempDir* d : {&start, &home, &program}) {
+    SetMTimeUtc(d->write("Urlaub2025.jpg", "x"), old);
+    SetMTimeUtc(d->write("Steuer2025.pdf", "x"), old);
+  }
+  QDir::setCurrent(start.path());
+  DeleteOldDataFilesAt("", 4, EncodeDateTime(2026, 5, 10, 15, 0));
+  DeleteOldDataFilesAt(home.path(), 4, EncodeDateTime(2026, 5, 10, 15, 0));
+  DeleteOldDataFilesAt(program.path(), 4, EncodeDateTime(2026, 5, 10, 15, 0));
+  for (const TempDir* d : {&start, &home, &program})
+    EXPECT_TRUE(QFileInfo::exists(d->file("Urlaub2025.jpg")) && QFileInfo::exists(d->file("Steuer2025.pdf")))
+        << d->path().toStdString();
+  SetMTimeUtc(program.write("Daten/old.jpg", "x"), old);
+  DeleteOldDataFilesAt(program.path() + "Daten/", 4, EncodeDateTime(2026, 5, 10, 15, 0));
+  EXPECT_FALSE(QFileInfo::exists(program.file("Daten/old.jpg")));
+  QDir::setCurrent(savedCurrent);
+  App().ProgramDir = savedProgram;
 }
 
 TEST(Formatting, FileDateAndMoveFileOver) {

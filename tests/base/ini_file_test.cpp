@@ -46,6 +46,43 @@ TEST(IniFile, ReadsTheLinesOfASettingsText) {
   EXPECT_EQ(ini.Sections()[0].entries.size(), 5);  // Daten Pfad, LoeschTag, Name, Quote, Language
 }
 
+// A CR on its own ends a line too, so no name or value read ever holds a line break, and the
+// writer refuses one: written out it would break into lines of their own.
+TEST(IniFile, LineBreaksNeverInsideANameOrValue) {
+  IniFile ini;
+  ASSERT_TRUE(ini.LoadBytes("[Region]\rStrecke=R\r[Server]\rLoginName=X\r\n[A]\nk=v\rw=1\n"));
+  EXPECT_EQ(ini.Value("Region", "Strecke"), QString("R"));
+  EXPECT_EQ(ini.Value("Server", "LoginName"), QString("X"));
+  EXPECT_EQ(ini.Value("A", "k"), QString("v"));
+  EXPECT_EQ(ini.Value("A", "w"), QString("1"));
+  EXPECT_FALSE(ini.FirstLineBreak().has_value());
+
+  TempDir dir;
+  ASSERT_TRUE(ini.Save(dir.file("out.ini")));
+  const QByteArray before = [&] {
+    QFile f(dir.file("out.ini"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  struct Case { QString section, key, value; std::pair<QString, QString> found; };
+  const Case cases[] = {
+      {"Region", "Strecke", "R\n[Server]\nLoginName=Y", {"Region", "Strecke"}},
+      {"Region", "Strecke", "R\rX", {"Region", "Strecke"}},
+      {"Region", "Neu\nKey", "1", {"Region", "Neu\nKey"}},
+      {"Neu\r\n", "k", "1", {"Neu\r\n", ""}},
+  };
+  for (const Case& c : cases) {
+    IniFile broken = ini;
+    broken.SetValue(c.section, c.key, c.value);
+    EXPECT_EQ(broken.FirstLineBreak(), c.found) << c.value.toStdString();
+    QString error;
+    EXPECT_FALSE(broken.Save(dir.file("out.ini"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(dir.file("out.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+  }
+}
+
 TEST(IniFile, DamagedOrMissingInputHoldsNothing) {
   IniFile ini;
   ASSERT_TRUE(ini.LoadBytes("[A]\nk=v\n"));
@@ -86,8 +123,8 @@ TEST(IniFile, WritesKeysAsSpelledInTheOrderGiven) {
   EXPECT_FALSE(error.isEmpty());
 }
 
-// Every key of a large file is found under its own name and kept in its place; the look-ups are
-// indexed, so this is quick (a linear search per key took minutes at these sizes).
+// Every key of a large file is found under its own name and kept in its place. How the time grows
+// with the number of keys is measured in bench/ini_read_bench.cpp, not here.
 TEST(IniFile, LargeFilesKeepEveryKeyAndSection) {
   QByteArray text = "[Keys]\r\n";
   for (int i = 0; i < 20000; ++i) text += "Key " + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\r\n";

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 #include "base/app_state.h"
+#include "base/rounding.h"
 #include "base/settings.h"
 #include "chart/map_view.h"
 #include "data/geography.h"
@@ -62,6 +64,29 @@ TEST_F(MapViewTest, FitKeepsTheViewInsideThePaintArea) {
   // Pixels and positions round-trip.
   EXPECT_NEAR(XToLon(LonToX(8.25)), 8.25, 0.05);
   EXPECT_NEAR(YToLat(LatToY(54.1)), 54.1, 0.05);
+}
+
+// A station anywhere (a damaged file, a position beyond the poles or the date line many times
+// over) lands off the device, never in an overflowing conversion that puts it at 0 or anywhere.
+TEST_F(MapViewTest, PositionsOutOfAnyRangeLandOffTheDevice) {
+  SetView(47.5, 65, -15, 30.5);
+  FitCurrentView();
+  const int far = int(kMaxPixel);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case { double lon, lat; int x, y; };
+  const Case cases[] = {
+      {1e300, 54, far, 0},    {-1e300, 54, -far, 0}, {inf, 54, far, 0},   {-inf, 54, -far, 0},
+      {nan, 54, far, 0},      {8, 95, 0, far},       {8, -90, 0, far},    {8, nan, 0, far},
+      {1e12, 54, far, 0},     {-1e12, 54, -far, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.x != 0) EXPECT_EQ(LonToX(c.lon), c.x) << c.lon;
+    if (c.y != 0) EXPECT_EQ(LatToY(c.lat), c.y) << c.lat;
+  }
+  // Latitude 90 is far above the map but still a number of pixels; inside the view nothing moves.
+  EXPECT_LT(LatToY(90), -1000);
+  EXPECT_EQ(LonToX(8.25), int(Nearest(LonToUnits(8.25) + Map().OffsetX)));
+  EXPECT_EQ(LatToY(54.1), int(Nearest(Map().OffsetY - LatToUnits(54.1))));
 }
 
 TEST_F(MapViewTest, GridLabelsFollowTheStep) {

@@ -1,5 +1,6 @@
-// The settings file reader. Every key read is found by its name, and what the writer makes of
-// the file reads back as the same sections with the same keys in the same order.
+// The settings file reader. Every key read is found by its name, no name or value read holds a
+// line break, and what the writer makes of the file reads back as the same sections with the
+// same keys in the same order.
 #include "base/ini_file.h"
 #include "fuzz_support.h"
 
@@ -10,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ini.Sections().isEmpty());
     return 0;
   }
+  // Nothing read holds a line break, so whatever was read can be written again.
+  FUZZ_CHECK(!ini.FirstLineBreak().has_value());
   for (const IniFile::Section& s : ini.Sections()) {
     FUZZ_CHECK(ini.HasSection(s.name));
     for (const IniFile::Entry& e : s.entries) FUZZ_CHECK(ini.Value(s.name, e.key).has_value());

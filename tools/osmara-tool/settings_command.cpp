@@ -52,7 +52,7 @@ int Run(const QStringList& argList) {
     const qsizetype eq = a.indexOf('=');
     QString error;
     if (eq <= 0) return Fail("--set wants SECTION.KEY=VALUE: " + a);
-    if (!SetSettingFromText(Config(), a.left(eq), a.mid(eq + 1), &error)) return Fail("--set " + a.left(eq) + ": " + error);
+    if (!SetSettingFromText(Config(), a.left(eq), a.mid(eq + 1), &error)) return Fail("--set " + error);
   }
   if (ftpPasswordStdin) {
     QFile in;
