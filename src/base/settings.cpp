@@ -158,6 +158,7 @@ QList<SettingKey> BuildTable() {
       {"Proxy/GPS", "Proxy", T::Boolean, false, BOOL(Proxy)},
       {"Proxy/GPS", "GPS Port", T::Integer, 1, INT(GpsPort)},
       {"Proxy/GPS", "GPS On", T::Boolean, false, BOOL(GpsOn)},
+      {"Proxy/GPS", "GPS Address", T::Text, QString(), TEXT(GpsAddress)},
   };
 }
 #undef TEXT
