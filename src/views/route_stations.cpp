@@ -54,7 +54,8 @@ class RowPainter {
     QFont f = c_.font();
     const int full = FontSize(f);
     QFont half = f;
-    SetFontSize(half, std::max(1, full / 2));
+    // Half the size, but never below 6 points (or pixels): smaller is no longer readable.
+    SetFontSize(half, std::max(std::min(full, 6), full / 2));
     c_.setFont(half);
     const QString lat = in_.DegMin ? DegMinPositionText(0, r.Lat) : DecimalPositionText(0, r.Lat);
     const QString lon = in_.DegMin ? DegMinPositionText(1, r.Lon) : DecimalPositionText(1, r.Lon);
@@ -69,7 +70,7 @@ class RowPainter {
       const int cover = r.CloudTotal[slot];
       DrawCloudCover(uint16_t(cover < 0 ? 10 : std::min(cover, 0xFFFF)), x, yc, c_);
       const int h = r.TotalWaveHeight[slot];
-      if (h > 0) Value(x - l_.third, bottom - l_.sixth, WaveHeightText(h), pcBlack, h >= in_.LimitSea * 10);
+      if (h > 0) Value(x - l_.third, bottom - l_.sixth, WaveHeightText(h), pcBlack, in_.LimitSea > 0 && h >= in_.LimitSea * 10);
       const int64_t t = Nearest(r.AirTemp[slot]);
       if (t > -90) Text(x - l_.third / 2, textTop, QString::number(t), t <= 0 ? pcBlue : pcRed);
       const int64_t p = Nearest(r.Pressure[slot]);
@@ -79,7 +80,7 @@ class RowPainter {
       const int g = r.Gust[slot];
       if (g > 0) {
         const bool below = dir >= 210 || dir <= 100;
-        Value(x - l_.third, below ? yc + l_.sixth : yc - l_.sixth, QString::number(g), pcRed, g >= in_.LimitFF);
+        Value(x - l_.third, below ? yc + l_.sixth : yc - l_.sixth, QString::number(g), pcRed, in_.LimitFF > 0 && g >= in_.LimitFF);
       }
     }
     c_.setBrush(Qt::NoBrush);

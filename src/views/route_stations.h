@@ -13,7 +13,8 @@
 // or more or from 100 or less, above it otherwise.
 //
 // Values at the ship's limits stand out: gusts of "Limitff" knots or more and total wave
-// heights of "Limitsea" metres or more are written in bold on a yellow field.
+// heights of "Limitsea" metres or more are written in bold on a yellow field; a limit of 0 (none
+// given) marks nothing.
 #include <QSize>
 #include <QString>
 #include <array>

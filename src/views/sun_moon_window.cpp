@@ -71,8 +71,20 @@ TFSrSSMoon::TFSrSSMoon(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
   for (QLabel* l : findChildren<QLabel*>()) l->adjustSize();
 }
 
+void TFSrSSMoon::LayOutSunColumn() {
+  // The sun's captions in today's fonts can be wider than the 124 pixels the column gives them
+  // ("Dämmerung (bürgerliche)"): the line between captions and values, and the values, move
+  // right as far as needed; the moon column beside them has room for it.
+  int widest = 0;
+  for (const char* name : {"LSRise", "LSSet", "LAmount", "LTStart", "LTEnde"})
+    if (auto* l = findChild<QLabel*>(name)) widest = std::max(widest, l->sizeHint().width());
+  sunSeparator_ = std::max(159, 35 + widest + 4);
+  for (QLabel* l : {LBSRise, LBSSet, LBAmount, LBTStart, LBTEnde}) l->move(sunSeparator_ + 9, l->y());
+}
+
 void TFSrSSMoon::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  LayOutSunColumn();
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   FormActivate();
 }
@@ -131,6 +143,6 @@ void TFSrSSMoon::paintEvent(QPaintEvent* e) {
   bevel(232, 25, 232, 218);
   bevel(24, 47, 433, 47);
   bevel(24, 97, 232, 97);
-  bevel(159, 47, 159, 218);
+  bevel(sunSeparator_, 47, sunSeparator_, 218);
   bevel(352, 47, 352, 218);
 }

@@ -32,5 +32,7 @@ class TFSrSSMoon : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void LayOutSunColumn();
   std::optional<SunMoonInput> input_;
+  int sunSeparator_ = 159;
 };

@@ -140,6 +140,11 @@ TEST(RouteStations, ColumnsOfOneRow) {
   int yellow = 0;
   for (const RecordedOp& op : d.dev->Ops(RecordedOp::Rect)) yellow += op.BrushColor() == QColor(Qt::yellow);
   EXPECT_EQ(yellow, 2);
+  // Limits of 0 (none given) mark nothing.
+  RouteStationsInput unlimited = Input(p, {0}, {true});
+  unlimited.LimitFF = unlimited.LimitSea = 0;
+  const Drawn plain = Draw(unlimited);
+  for (const RecordedOp& op : plain.dev->Ops(RecordedOp::Rect)) EXPECT_NE(op.BrushColor(), QColor(Qt::yellow));
   // Temperature and pressure at the top; 0 is blue.
   const RecordedOp* cold = textAt("0", l.ColumnX(4) - l.third / 2);
   ASSERT_TRUE(cold);

@@ -114,6 +114,8 @@ TEST_F(MapViewsTest, SunAndMoonOfTheMarkedStationAtTheMapsSlot) {
   EXPECT_EQ(form.Label11->text(), "Alle Zeiten in UTC");
   EXPECT_EQ(form.Label11->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_LT(form.Label11->geometry().bottom(), form.LbDatPos->geometry().top());
+  // The longest sun caption ends before its value begins.
+  EXPECT_LT(form.findChild<QLabel*>("LTStart")->geometry().right(), form.LBTStart->x());
   // A click on the red line computes anew, for the slot now shown.
   ShowSlot(9);
   QTest::mouseClick(form.Label11, Qt::LeftButton);
