@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "base/digits.h"
 #include "base/numbers.h"
 #include "data/geometry.h"
 
@@ -43,20 +44,13 @@ bool IsRmcSentence(const QString& sentence) { return sentence.contains(QLatin1St
 
 namespace {
 
-bool AllDigits(const QString& s) {
-  if (s.isEmpty()) return false;
-  for (QChar c : s)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
-
 // Characters from..to (1-based, inclusive) of a field; fewer when the field is shorter.
 QString Chars(const QString& field, int from, int to) { return field.mid(from - 1, to - from + 1); }
 
 // Two digits at characters from..from+1, or -1.
 int TwoDigitNumber(const QString& field, int from) {
   const QString s = Chars(field, from, from + 1);
-  return s.size() == 2 && AllDigits(s) ? s.toInt() : -1;
+  return s.size() == 2 && IsAllDigits(s) ? s.toInt() : -1;
 }
 
 // "ddmm.mmmm" (degreeDigits 2) or "dddmm.mmmm" (3) to decimal degrees: the degrees, a point,
@@ -65,8 +59,8 @@ std::optional<double> DegreesMinutes(const QString& field, int degreeDigits) {
   const QString degrees = Chars(field, 1, degreeDigits);
   const QString minutes = Chars(field, degreeDigits + 1, degreeDigits + 2);
   const QString decimals = Chars(field, degreeDigits + 4, degreeDigits + 7);
-  if (degrees.size() != degreeDigits || minutes.size() != 2 || !AllDigits(degrees) || !AllDigits(minutes) ||
-      (!decimals.isEmpty() && !AllDigits(decimals)))
+  if (degrees.size() != degreeDigits || minutes.size() != 2 || !IsAllDigits(degrees) || !IsAllDigits(minutes) ||
+      (!decimals.isEmpty() && !IsAllDigits(decimals)))
     return std::nullopt;
   const std::optional<double> v = ParseFloat(degrees + "." + minutes + decimals);
   if (!v) return std::nullopt;
