@@ -37,6 +37,8 @@
 #include "app/settings_dialog.h"
 #include "views/meteogram.h"
 #include "views/meteogram_window.h"
+#include "views/route_table_window.h"
+#include "views/sun_moon_window.h"
 
 namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -72,6 +74,15 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   // The map opens the meteogram of a station through this; the window is made at start.
   TFKarte::SetMeteogramHook([](int station) {
     if (TFMeteogr* meteogram = TFMeteogr::Instance()) meteogram->ShowStation(station);
+  });
+  // The stations along the route and the sun and moon are made for each opening.
+  TFKarte::SetRouteTableHook([] {
+    TRoutenform form(TFKarte::Instance());
+    form.exec();
+  });
+  TFKarte::SetSunMoonHook([] {
+    TFSrSSMoon form(TFKarte::Instance());
+    form.exec();
   });
   // The picture sequence's meteograms, laid out for a window of this window's size.
   SetMeteogramFrameWriter([this](int firstNumber, const QString& dir) {

@@ -24,8 +24,10 @@
 #include "base/settings_rules.h"
 #include "base/translation.h"
 #include "base/translation_ui.h"
+#include "chart/gps_position.h"
 #include "platform/platform.h"
 #include "platform/screen_image.h"
+#include "platform/gps_source.h"
 #include "platform/serial_ports.h"
 
 namespace {
@@ -561,8 +563,14 @@ void TFEinstel::BuildProxyPage(QWidget* page) {
   CBGPS = new QComboBox(page);
   CBGPS->setObjectName("CBGPS");
   CBGPSLog = Check(page, "CBGPSLog", "GPSLOG");
+  // The network sources of the list (gpsd, NMEA over TCP) take a host:port; empty is the usual
+  // port on this machine.
+  EdGPSAddress = new QLineEdit(page);
+  EdGPSAddress->setObjectName("EdGPSAddress");
+  EdGPSAddress->setPlaceholderText("localhost");
   gps->addWidget(LGPS);
   gps->addWidget(CBGPS, 1);
+  gps->addWidget(EdGPSAddress, 1);
   gps->addWidget(CBGPSLog);
   grid->addLayout(gps, 3, 0, 1, 2);
   grid->setRowStretch(4, 1);
@@ -578,7 +586,13 @@ void TFEinstel::BuildProxyPage(QWidget* page) {
     Config().Protocol = i + 1;
     ProxyProtocolVisibility();
   });
-  connect(CBGPS, &QComboBox::activated, this, [](int i) { Config().GpsPort = i + 1; });
+  connect(CBGPS, &QComboBox::activated, this, [this](int i) {
+    Config().GpsPort = i + 1;
+    EdGPSAddress->setEnabled(i + 1 > platform::kSerialGpsPorts);
+  });
+  // "GPSLOG" is read by the map's GPS input as it receives.
+  connect(CBGPSLog, &QCheckBox::toggled, this, [](bool on) { Gps().Logging = on; });
+  connect(EdGPSAddress, &QLineEdit::textEdited, this, [](const QString& t) { Config().GpsAddress = t.trimmed(); });
 }
 
 void TFEinstel::BuildShipPage(QWidget* page) {
@@ -711,6 +725,7 @@ void TFEinstel::FillGpsPorts() {
     CBGPS->addItem(device.isEmpty() ? QString::number(n) : QStringLiteral("%1  %2").arg(n).arg(device));
   }
   CBGPS->addItem(platform::GpsdEntryText());
+  CBGPS->addItem(platform::NmeaTcpEntryText());
 }
 
 // Creation steps that depend on the edition.
@@ -720,6 +735,7 @@ void TFEinstel::ApplyEditionLayout() {
     GBSchiff->hide();
     CBGPS->hide();
     LGPS->hide();
+    EdGPSAddress->hide();
     PageControl1->setTabVisible(PageShip, false);
   }
   if (e == TEdition::Delmar) PageControl1->setTabVisible(PageShip, false);
@@ -826,6 +842,8 @@ void TFEinstel::Activate() {
   activated_ = true;
   // 8.
   CBGPS->setCurrentIndex(std::clamp(s.GpsPort - 1, 0, CBGPS->count() - 1));
+  EdGPSAddress->setText(s.GpsAddress);
+  EdGPSAddress->setEnabled(CBGPS->currentIndex() + 1 > platform::kSerialGpsPorts);
   RGLegende->SetItemIndex(s.Legende);
   RGPosition->SetItemIndex(s.GradMin ? 1 : 0);
   RGUnits->SetItemIndex(s.FFUnit);

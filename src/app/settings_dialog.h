@@ -125,6 +125,7 @@ class TFEinstel : public QDialog {
   QCheckBox* CBTestLog = nullptr;  // "Logfile": read by the proxy session, never stored
   QComboBox* CBGPS = nullptr;
   QLabel* LGPS = nullptr;
+  QLineEdit* EdGPSAddress = nullptr;  // "GPS Address" of the network sources
   QCheckBox* CBGPSLog = nullptr;  // "GPSLOG": read by the GPS input, never stored
   // Page 4.
   QGroupBox* GBSchiff = nullptr;

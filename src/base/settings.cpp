@@ -189,8 +189,9 @@ QList<SettingKey> BuildTable() {
       {"Proxy/GPS", "Protocol", T::Integer, 0, INT(Protocol), nullptr, OfferedRange{0, 6}},
       {"Proxy/GPS", "Proxy", T::Boolean, false, BOOL(Proxy)},
       // The serial devices, then the gpsd daemon.
-      {"Proxy/GPS", "GPS Port", T::Integer, 1, INT(GpsPort), nullptr, OfferedRange{1, platform::kGpsdPort}},
+      {"Proxy/GPS", "GPS Port", T::Integer, 1, INT(GpsPort), nullptr, OfferedRange{1, platform::kNmeaTcpPort}},
       {"Proxy/GPS", "GPS On", T::Boolean, false, BOOL(GpsOn)},
+      {"Proxy/GPS", "GPS Address", T::Text, QString(), TEXT(GpsAddress)},
   };
 }
 #undef TEXT

@@ -77,6 +77,7 @@ struct Settings {
   bool Proxy = false;
   int GpsPort = 0;
   bool GpsOn = false;
+  QString GpsAddress;  // host:port of a network GPS source ("GPS Port" 16 or 17), empty: this machine
 
   // Derived values held beside the record.
   int AreaNumber = 0;        // integer of "Paket"

@@ -19,6 +19,7 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "base/translation_ui.h"
+#include "chart/map_gps_ui.h"
 #include "chart/map_view.h"
 #include "chart/route_planning.h"
 #include "chart/route_store.h"
@@ -194,6 +195,7 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
   });
   connect(OvcLtimes, &QWidget::customContextMenuRequested, OvcLtimes, &QWidget::hide);
 
+  gps_ = new TMapGps(this, paintBox_, [this](int panel, const QString& text) { SetStatusPanel(panel, text); });
   BuildToolBar();
   BuildRouteControls();
   InstallTranslation(this, "TFKarte");
@@ -235,7 +237,7 @@ void TFKarte::LanguageChanged() {
   if (!isVisible()) return;
   if (!StatusPanel(3).isEmpty()) SetStatusPanel(3, TimePanelText(Times().ShownTime));
   if (!StatusPanel(1).isEmpty()) SetStatusPanel(1, ElementPanelText(Plots().Code));
-  if (Plots().Marked < 0 && !StatusPanel(2).isEmpty()) SetStatusPanel(2, ReportCountText());
+  if (Plots().Marked < 0 && !gps_->PortOpen() && !StatusPanel(2).isEmpty()) SetStatusPanel(2, ReportCountText());
   // The waypoints' times carry month names: a planned route is worked out again in the new
   // language, so that its box, its sheet and its GPX file speak one language.
   if (RoutePlanned()) ComputeRoute();
@@ -324,9 +326,7 @@ void TFKarte::BuildToolBar() {
 
   auto* bild = AddButton("Bildbutton", st->standardIcon(QStyle::SP_FileDialogInfoView));
   bild->setEnabled(false);
-  connect(bild, &QToolButton::clicked, this, [this] {
-    if (!App().RoutePlanning && !Plots().SelectionMode) OpenMeteogram();
-  });
+  connect(bild, &QToolButton::clicked, this, &TFKarte::BildbuttonClick);
   for (const char* name : {"TBStrecke", "TBEnroute"}) AddButton(name, TextIcon(name[2] == 'S' ? "R" : "RW"))->setEnabled(false);
   ToolBar1->addSeparator()->setObjectName("TBBlock2");
   auto* termin = AddButton("TBTermin", TextIcon("T"));
@@ -421,7 +421,7 @@ void TFKarte::BuildToolBar() {
   for (QAction* a : popGitter_->actions()) connect(a, &QAction::triggered, this, gridClicked);
   AddButton("Koordlbtn", TextIcon("#"), popGitter_);
 
-  AddButton("TBGPS", TextIcon("GPS"))->setEnabled(false);
+  AddButton("TBGPS", TextIcon("GPS"), gps_->PopGPS());
   popAbout_ = new QMenu(this);
   auto* about = popAbout_->addAction(QString::fromUtf8("Über"));
   about->setObjectName("Ueber1");
@@ -434,7 +434,8 @@ void TFKarte::BuildToolBar() {
   connect(home, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kHomepage)); });
   connect(mail, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kMailTo)); });
   AddButton("TBInfo", st->standardIcon(QStyle::SP_MessageBoxInformation), popAbout_);
-  AddButton("TBSun", TextIcon(QString::fromUtf8("☀"), QColor(0xC0, 0x80, 0)))->setEnabled(false);
+  auto* sun = AddButton("TBSun", TextIcon(QString::fromUtf8("☀"), QColor(0xC0, 0x80, 0)));
+  connect(sun, &QToolButton::clicked, this, &TFKarte::OpenSunMoon);
   AddButton("TipButton", TextIcon("?"))->setEnabled(false);
 }
 
@@ -471,6 +472,7 @@ void TFKarte::PaintMap(QPainter& p) {
     p.drawEllipse(plots.MarkedPos, 16, 16);
   }
   PaintRoute(p);
+  gps_->Paint(p);
   if (dragging_) {
     // The rubber rectangle is drawn over the cached background; moving redraws it.
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -481,7 +483,7 @@ void TFKarte::PaintMap(QPainter& p) {
 
 void TFKarte::Replot() {
   paintBox_->update();
-  if (Plots().Marked < 0) SetStatusPanel(2, ReportCountText());
+  if (Plots().Marked < 0 && !gps_->PortOpen()) SetStatusPanel(2, ReportCountText());
 }
 
 void TFKarte::SetStatusPanel(int panel, const QString& text) {
@@ -552,6 +554,7 @@ void TFKarte::Activate(bool checkDataAge) {
   lanesAction_->setChecked(Config().Seewege);
   ComputeZoomFactor();
   UpdateGridMenu();
+  gps_->Activate();
   if (app.Edition == TEdition::Solwin || app.Edition == TEdition::Vantis)
     actualAction_->setEnabled(!platform::ListMatching(app.DataDir, "????????.ao" + app.RegionLetter).isEmpty());
   UpdateButtonsForEdition();
@@ -631,7 +634,7 @@ void TFKarte::Unmark() {
   plots.Marked = -1;
   Memwerte->hide();
   FlexInf->hide();
-  SetStatusPanel(2, ReportCountText());
+  if (!gps_->PortOpen()) SetStatusPanel(2, ReportCountText());
   paintBox_->update();
 }
 
@@ -949,7 +952,7 @@ void TFKarte::MouseMove(QMouseEvent* e) {
     LBHint->hide();
     return;
   }
-  if (Plots().Marked < 0 && !App().RoutePlanning) SetStatusPanel(2, ReportCountText());
+  if (Plots().Marked < 0 && !App().RoutePlanning && !gps_->PortOpen()) SetStatusPanel(2, ReportCountText());
   if (Map().SeaAreaLayer > 0) {
     SeaAreaHover(pos);
     return;
@@ -1004,9 +1007,27 @@ void TFKarte::MouseRelease(QMouseEvent* e) {
 
 namespace {
 std::function<void(int)> g_meteogramHook;
+std::function<void()> g_routeTableHook, g_sunMoonHook;
 }  // namespace
 
 void TFKarte::SetMeteogramHook(std::function<void(int station)> hook) { g_meteogramHook = std::move(hook); }
+void TFKarte::SetRouteTableHook(std::function<void()> hook) { g_routeTableHook = std::move(hook); }
+void TFKarte::SetSunMoonHook(std::function<void()> hook) { g_sunMoonHook = std::move(hook); }
+
+void TFKarte::BildbuttonClick() {
+  if (App().RoutePlanning || Plots().SelectionMode) OpenRouteTable();
+  else OpenMeteogram();
+}
+
+void TFKarte::OpenRouteTable() {
+  if (!g_routeTableHook) return;
+  g_routeTableHook();
+  paintBox_->update();  // the route is drawn again
+}
+
+void TFKarte::OpenSunMoon() {
+  if (g_sunMoonHook) g_sunMoonHook();
+}
 
 void TFKarte::OpenMeteogram() {
   const int station = Plots().Marked;
@@ -1068,6 +1089,7 @@ void TFKarte::ClosingTasks() {
   Times().RememberedSlot = app.ForecastMode ? Data().CurrentSlot : 1;
   if (Plots().SelectionMode) SaveSelection();
   for (int i = 0; i < 4; ++i) SetStatusPanel(i, QString());
+  gps_->Closing();
   Map().SeaAreaLayer = 0;
   Times().AutoRunning = false;
   FlexInf->hide();

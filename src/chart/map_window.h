@@ -15,6 +15,7 @@
 #include "chart/time_controls.h"
 
 class TFKarte;
+class TMapGps;
 
 // The map's drawing area: paints the cached background and the plots, and passes the mouse on.
 class TMapPaintBox : public QWidget {
@@ -111,6 +112,17 @@ class TFKarte : public QWidget {
   // The meteogram of the marked station (picture button, double click); afterwards the picture
   // button is off and the cursor normal.
   void OpenMeteogram();
+  // The stations along the route (picture button and "Stationen " while planning or choosing
+  // stations) and the sun and moon (TBSun) lie above the map too: the program fills in these.
+  static void SetRouteTableHook(std::function<void()> hook);
+  static void SetSunMoonHook(std::function<void()> hook);
+  // Bildbutton: the stations along the route while planning or choosing stations (the route is
+  // drawn again afterwards), else the meteogram of the marked station.
+  void BildbuttonClick();
+  void OpenRouteTable();
+  void OpenSunMoon();
+  // The GPS input (menu PopGPS under TBGPS).
+  TMapGps* GpsInput() const { return gps_; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -174,6 +186,7 @@ class TFKarte : public QWidget {
   bool RoutePlanned() const;
 
   TMapPaintBox* paintBox_ = nullptr;
+  TMapGps* gps_ = nullptr;
   QLabel* panels_[4] = {};
   int languageListener_ = -1;
   QImage background_;

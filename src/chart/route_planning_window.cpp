@@ -171,7 +171,7 @@ void TFKarte::BuildRouteControls() {
   // The route weather preview and the route table view are windows of their own parts; until
   // they are there, these entries recompute and redraw the route the views would show.
   connect(routeActions_[raEnroute], &QAction::triggered, this, [this] { if (RoutePlanned()) ComputeRoute(); });
-  connect(routeActions_[raStations], &QAction::triggered, this, [this] { if (RoutePlanned()) ComputeRoute(); });
+  connect(routeActions_[raStations], &QAction::triggered, this, [this] { if (RoutePlanned()) OpenRouteTable(); });
   connect(routeActions_[raGpxExport], &QAction::triggered, this, [this] {
     const QString suggested = App().DataDir + SafeFileName(RouteData::RouteName()) + ".gpx";
     const QString path = QFileDialog::getSaveFileName(this, "GPX Export", suggested, "GPX (*.gpx)");

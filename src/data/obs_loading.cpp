@@ -4,28 +4,18 @@
 #include <QFileInfo>
 
 #include "base/app_state.h"
+#include "base/digits.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "data/data_state.h"
 #include "data/station_file.h"
 #include "platform/platform.h"
 
-namespace {
-
-bool AllDigits(const QString& s) {
-  if (s.isEmpty()) return false;
-  for (QChar c : s)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
-
-}  // namespace
-
 std::optional<qint64> DataFileRank(const QString& name) {
   const QString key = name.startsWith(u'0') ? QStringLiteral("1") + name : name;
   const QString number = key.left(key.size() - 4);
   // More than 18 digits would not fit the rank; no data file name is that long.
-  if (!AllDigits(number) || number.size() > 18) return std::nullopt;
+  if (!IsAllDigits(number) || number.size() > 18) return std::nullopt;
   return number.toLongLong();
 }
 
@@ -53,7 +43,7 @@ QString FindNewestDataFile(const QString& mask) {
 
 std::optional<TDateTime> DataFileTime(const QString& name) {
   const QString stamp = name.left(8);
-  if (stamp.size() < 8 || !AllDigits(stamp)) return std::nullopt;
+  if (stamp.size() < 8 || !IsAllDigits(stamp)) return std::nullopt;
   return EncodeDateTime(2000 + stamp.mid(0, 2).toInt(), stamp.mid(2, 2).toInt(), stamp.mid(4, 2).toInt(),
                         stamp.mid(6, 2).toInt());
 }

@@ -7,7 +7,7 @@
 namespace platform {
 
 QStringList SerialDevices(const QString& devDir) {
-  const QDir dir(devDir);
+  const QDir dir(devDir.isEmpty() ? qEnvironmentVariable("OSMARA_DEV_DIR", QStringLiteral("/dev")) : devDir);
   QStringList out;
   for (const char* kind : {"ttyUSB", "ttyACM", "ttyS"}) {
     const QRegularExpression pattern(QStringLiteral("^%1(\\d+)$").arg(QLatin1String(kind)));

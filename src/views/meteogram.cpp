@@ -268,24 +268,18 @@ void Meteogram::DrawTimeAxis(std::optional<int> givenY) {
   const int y = givenY.value_or(T_ + P_);
   if (givenY) labels_ = true;
   if (labels_) layout_.timeLabels = true;
-  for (int i = first_; i <= n_; ++i) {
-    const TDateTime t = r_.Time[size_t(i)];
-    if (t < 10) continue;
-    const int hour = FromDayCount(t).time().hour();
-    if (hourly_ && hour % 2 != 0) continue;
-    const int x = X(i);
-    if (hour == 0) {
-      if (Config().RasterVertikal) {
-        for (int yy = y; yy > T_; yy -= 10) canvas_.drawLine(x, yy, x, std::max(yy - 5, T_));
-      } else {
-        canvas_.drawLine(x, y, x, y + 10);
-      }
-      if (labels_) TextCentred(x, y + 2 * fontHeight_, FormatDateTime("ddd dd mmm", t, ActiveLanguage() == Language::German));
-    } else {
-      canvas_.drawLine(x, y, x, y + 5);
-      if (labels_) TextCentred(x, int(Nearest(15 * u_ + y)), QString::number(hour));
-    }
-  }
+  TimeAxis axis;
+  axis.first = first_;
+  axis.last = n_;
+  axis.x0 = x0_;
+  axis.dx = dx_;
+  axis.y = y;
+  axis.rasterTop = T_;
+  axis.u = u_;
+  axis.fontHeight = fontHeight_;
+  axis.labels = labels_;
+  axis.hourly = hourly_;
+  ::DrawTimeAxis(canvas_, r_, axis);
 }
 
 void Meteogram::WeatherRow() {
@@ -677,4 +671,31 @@ int ExportMeteograms(int counter, QSize formSize, const QString& pictureDir) {
   }
   cfg.Felddarstellung = field;
   return counter;
+}
+
+void DrawTimeAxis(QPainter& canvas, const TobsRecord& r, const TimeAxis& axis) {
+  auto textCentred = [&](int x, int y, const QString& text) {
+    canvas.drawText(QPoint(x - canvas.fontMetrics().horizontalAdvance(text) / 2, y + canvas.fontMetrics().ascent()),
+                    text);
+  };
+  const int y = axis.y;
+  for (int i = axis.first; i <= axis.last; ++i) {
+    const TDateTime t = r.Time[size_t(i)];
+    if (t < 10) continue;
+    const int hour = FromDayCount(t).time().hour();
+    if (axis.hourly && hour % 2 != 0) continue;
+    const int x = int(Nearest((i - axis.first) * axis.dx)) + axis.x0;
+    if (hour == 0) {
+      if (Config().RasterVertikal) {
+        for (int yy = y; yy > axis.rasterTop; yy -= 10) canvas.drawLine(x, yy, x, std::max(yy - 5, axis.rasterTop));
+      } else {
+        canvas.drawLine(x, y, x, y + 10);
+      }
+      if (axis.labels)
+        textCentred(x, y + 2 * axis.fontHeight, FormatDateTime("ddd dd mmm", t, ActiveLanguage() == Language::German));
+    } else {
+      canvas.drawLine(x, y, x, y + 5);
+      if (axis.labels) textCentred(x, int(Nearest(15 * axis.u + y)), QString::number(hour));
+    }
+  }
 }

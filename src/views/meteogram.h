@@ -65,6 +65,23 @@ struct MeteogramLayout {
 int MeteogramPanelCount();
 void SetMeteogramPanelCount(int count);
 
+// The time axis under a row of slots first..last at x(i) = Nearest((i - first) dx) + x0: a tick
+// at each slot (10 pixels at midnight, 5 otherwise; with "Raster vertikal" a dashed line from
+// the axis up to `rasterTop` at midnight), with labels the hour Nearest(15 u) below each tick
+// and the day under each midnight. Hourly data are labelled every second hour.
+struct TimeAxis {
+  int first = 1, last = 12;
+  int x0 = 0;
+  double dx = 1;
+  int y = 0;
+  int rasterTop = 0;
+  double u = 0.6875;
+  int fontHeight = 11;
+  bool labels = true;
+  bool hourly = false;
+};
+void DrawTimeAxis(QPainter& canvas, const TobsRecord& record, const TimeAxis& axis);
+
 // x of slot i for a layout.
 int MeteogramSlotX(const MeteogramLayout& layout, int slot);
 

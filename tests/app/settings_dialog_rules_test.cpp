@@ -103,7 +103,8 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
       {"Server.FTP Pw", "geheim", false},  // passwords never from a command line
       {"Proxy/GPS.Pass", "geheim", false},
       {"Proxy/GPS.GPS Port", "16", true},  // gpsd
-      {"Proxy/GPS.GPS Port", "17", false},
+      {"Proxy/GPS.GPS Port", "17", true},  // NMEA over TCP
+      {"Proxy/GPS.GPS Port", "18", false},
       {"Allgemeines.Backup Pfad", "/x", false},  // written only
       {"Region.Karte", "x", false},              // not in this edition
       {"Nowhere.Key", "1", false},

@@ -481,8 +481,13 @@ TEST_F(SettingsDialogTest, GpsPortsAndTheUnstoredBoxes) {
   Start("osmara");
   Config().GpsPort = 16;
   Show();
-  EXPECT_EQ(dialog->CBGPS->count(), 16);
+  EXPECT_EQ(dialog->CBGPS->count(), 17);
   EXPECT_EQ(dialog->CBGPS->currentText(), "gpsd (localhost:2947)");
+  EXPECT_EQ(dialog->CBGPS->itemText(16), "NMEA TCP");
+  // The network sources take a host and port, stored as "GPS Address".
+  EXPECT_TRUE(dialog->EdGPSAddress->isEnabled());
+  dialog->EdGPSAddress->setText("plotter.local:10110");
+  Q_EMIT dialog->EdGPSAddress->textEdited("plotter.local:10110");
   dialog->CBGPS->setCurrentIndex(2);
   Q_EMIT dialog->CBGPS->activated(2);
   EXPECT_EQ(Config().GpsPort, 3);
@@ -492,6 +497,8 @@ TEST_F(SettingsDialogTest, GpsPortsAndTheUnstoredBoxes) {
   QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
   const QByteArray saved = ReadFile(SettingsFileName());
   EXPECT_TRUE(saved.contains("GPS Port=3\r\n"));
+  EXPECT_TRUE(saved.contains("GPS Address=plotter.local:10110\r\n"));
+  EXPECT_FALSE(dialog->EdGPSAddress->isEnabled());  // a serial port needs no address
   EXPECT_FALSE(saved.contains("GPSLOG"));
   EXPECT_FALSE(saved.toLower().contains("logfile"));
   EXPECT_TRUE(dialog->CBGPSLog->isChecked());

@@ -1,6 +1,9 @@
 #pragma once
 // Subcommands of osmara-tool register themselves here; each lives in its own source file.
 #include <QJsonDocument>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -69,3 +72,7 @@ class ToolArgs {
   QStringList args_;
   bool missingValue_ = false;
 };
+
+// Prints one JSON object on one line with its members in the order given (QJsonObject would
+// sort them).
+void PrintOrderedJsonLine(const QList<QPair<QString, QJsonValue>>& members);
