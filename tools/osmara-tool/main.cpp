@@ -71,10 +71,14 @@ std::optional<QString> ToolArgs::Option(const QString& name) {
 int main(int argc, char* argv[]) {
   // Drawing commands need fonts and images, but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The arguments as given: Qt takes some of its own out of argv ("--reverse" among them), and
+  // the commands' options must not lose theirs to it.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QGuiApplication app(argc, argv);
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
   platform::RecordingDialogs quiet(false);
   platform::SetDialogs(&quiet);
-  QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
     std::fprintf(stderr, "usage: osmara-tool <command> [arguments]\ncommands:\n");
     for (const ToolCommand& c : ToolCommands()) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
