@@ -29,6 +29,7 @@
 #include "data/sea_areas.h"
 #include "platform/platform.h"
 #include "platform/screen_image.h"
+#include "ferries/ferry_form.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
 #include "app/picture_sequence.h"
@@ -66,6 +67,14 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   // The map opens the meteogram of a station through this; the window is made at start.
   TFKarte::SetMeteogramHook([](int station) {
     if (TFMeteogr* meteogram = TFMeteogr::Instance()) meteogram->ShowStation(station);
+  });
+  // The map's "Enroute": the ferry form in Delmar, the route sheet's preview elsewhere.
+  TFKarte::SetEnrouteHook([this](QWidget* map) {
+    if (App().Edition == TEdition::Delmar) {
+      if (TFerries* ferries = TFerries::Instance()) ferries->ShowModal();
+      return;
+    }
+    ShowRouteSheetPreview(map ? map : this);
   });
   // The picture sequence's meteograms, laid out for a window of this window's size.
   SetMeteogramFrameWriter([this](int firstNumber, const QString& dir) {
