@@ -77,8 +77,11 @@ TFerries* TFerries::Instance() { return g_instance; }
 // ---------------------------------------------------------------- building
 
 void TFerries::BuildUi() {
-  resize(980, 640);
+  resize(1000, 660);
   auto* top = new QVBoxLayout(this);
+  // Two rows of tool bars, so that every button shows on a screen of today's fonts.
+  auto* recordBars = new QHBoxLayout;
+  top->addLayout(recordBars);
   auto* bars = new QHBoxLayout;
   top->addLayout(bars);
 
@@ -99,7 +102,8 @@ void TFerries::BuildUi() {
   Label2 = new QLabel(records);
   Label2->setObjectName("Label2");
   records->addWidget(Label2);
-  bars->addWidget(records);
+  recordBars->addWidget(records);
+  recordBars->addStretch();
 
   auto* actions = new QToolBar(this);
   actions->setObjectName("ToolBar1");
@@ -308,11 +312,16 @@ void TFerries::BuildUi() {
   auto* planGo = new QToolButton(Panel5);
   planGo->setObjectName("PlanGo");
   planGo->setText("Compare departures");
-  range->addWidget(new QLabel("from (LT)", Panel5));
+  auto label = [&](const char* name, const char* text) {
+    auto* l = new QLabel(QLatin1String(text), Panel5);
+    l->setObjectName(QLatin1String(name));
+    range->addWidget(l);
+  };
+  label("LPlanFrom", "from (LT)");
   range->addWidget(PlanFrom);
-  range->addWidget(new QLabel("to (LT)", Panel5));
+  label("LPlanTo", "to (LT)");
   range->addWidget(PlanTo);
-  range->addWidget(new QLabel("every [h]", Panel5));
+  label("LPlanEvery", "every [h]");
   range->addWidget(PlanEvery);
   range->addWidget(planGo);
   range->addStretch();
@@ -324,6 +333,7 @@ void TFerries::BuildUi() {
   p5->addWidget(PlanTable, 1);
   right->addWidget(Panel5, 1);
   connect(planGo, &QToolButton::clicked, this, &TFerries::CompareClick);
+  for (QWidget* panel : {Panel1, Panel2, panel3, panel4, Panel5}) panel->hide();
 
   // Wiring.
   connect(BtnFirst, &QToolButton::clicked, this, [this] { MoveRecord(0); });
@@ -987,8 +997,8 @@ void TFerries::CompareClick() {
         return ComputeVoyage(ShipVoyageInputs(ship, departure, ForwardDirection));
       },
       *from, *to, every, ship.WavesH, windLimit);
-  const QStringList heads = {"Departure (LT)", "Arrival (LT)", "Wind [kt]", "Gusts [Bft]", "Waves [m]", "Swell [m]",
-                             "Warnings"};
+  QStringList heads;
+  for (const char* key : {"PLAN1", "PLAN2", "PLAN3", "PLAN4", "PLAN5", "PLAN6", "PLAN7"}) heads << Str(key);
   PlanTable->clear();
   PlanTable->setColumnCount(int(heads.size()));
   PlanTable->setHorizontalHeaderLabels(heads);

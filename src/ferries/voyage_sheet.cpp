@@ -204,7 +204,10 @@ void DrawSheet(QPainter& canvas, int sign, const Voyage& v, const SheetPage& pag
         s.Text(25850, lower, row.LegSpeed > 0 ? QString::number(Nearest(row.LegDistance / row.LegSpeed)) : " ");
       }
     } else if (x.CurrentSpeed > -1) {
-      DrawDirectionArrowBold(25500, symbolY, canvas, x.CurrentDir + 180, x.CurrentSpeed, 0, false, 2, R);
+      // The current's arrow knows no y axis pointing up: on the preview its direction is
+      // mirrored beforehand, so that it points the same way as on paper.
+      const double flow = x.CurrentDir + 180;
+      DrawDirectionArrowBold(25500, symbolY, canvas, sign < 0 ? 180 - flow : flow, x.CurrentSpeed, 0, false, 2, R);
       s.Colour(Qt::black);
       if (x.CurrentSpeed > 0) s.Text(26250, lower, TenthsText(x.CurrentSpeed));
     }
@@ -218,7 +221,7 @@ void DrawSheet(QPainter& canvas, int sign, const Voyage& v, const SheetPage& pag
   // Notices longer than the room to the page's edge end in an ellipsis; the notes folder of the
   // ferry form shows them whole.
   const QFontMetricsF fm(canvas.font(), canvas.device());
-  const double room = 28500 - 18200;
+  const double room = 27000 - 18200;  // as far as the table reaches
   // The font's size is set in the sheet's units, so its widths are too.
   auto fitted = [&](const QString& text) { return fm.elidedText(text, Qt::ElideRight, room); };
   for (int i = 0; i < std::min<int>(3, int(page.NavText.size())); ++i)
