@@ -31,6 +31,7 @@
 #include "platform/platform.h"
 #include "platform/print_bitmap_ui.h"
 #include "platform/screen_image.h"
+#include "ferries/ferry_form.h"
 #include "views/picture_window.h"
 #include "views/text_window.h"
 #include "app/picture_sequence.h"
@@ -83,6 +84,14 @@ TMainform::TMainform(QWidget* parent) : QWidget(parent) {
   TFKarte::SetSunMoonHook([] {
     TFSrSSMoon form(TFKarte::Instance());
     form.exec();
+  });
+  // The map's "Enroute": the ferry form in Delmar, the route sheet's preview elsewhere.
+  TFKarte::SetEnrouteHook([this](QWidget* map) {
+    if (App().Edition == TEdition::Delmar) {
+      if (TFerries* ferries = TFerries::Instance()) ferries->ShowModal();
+      return;
+    }
+    ShowRouteSheetPreview(map ? map : this);
   });
   // The picture sequence's meteograms, laid out for a window of this window's size.
   SetMeteogramFrameWriter([this](int firstNumber, const QString& dir) {

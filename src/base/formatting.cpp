@@ -140,6 +140,12 @@ double UtcBias() {
   return -double(offsetSeconds) / 86400.0;
 }
 
+double UtcBiasAt(TDateTime local) {
+  const QDateTime clock = FromDayCount(local);
+  const QDateTime there(clock.date(), clock.time(), QTimeZone::systemTimeZone());
+  return -double(QTimeZone::systemTimeZone().offsetFromUtc(there)) / 86400.0;
+}
+
 TDateTime FileDate(const QString& path) {
   const QFileInfo info(path);
   QString dir = info.path();

@@ -45,6 +45,9 @@ QString OemToAnsiUmlauts(const QString& text);  // for text whose bytes were kep
 
 // Local time + UtcBias() = universal time (day fraction; +1/24 for UTC-1, -1/24 for UTC+1).
 double UtcBias();
+// The bias of the system time zone in force at the local time `local` (a day count), summer
+// time included: a voyage on a date in summer uses the summer bias even when planned in winter.
+double UtcBiasAt(TDateTime local);
 // Last change of the first file matching `path` (a mask is allowed in the name part),
 // as a UTC day count at two-second resolution; 0 when nothing matches.
 TDateTime FileDate(const QString& path);

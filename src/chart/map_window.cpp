@@ -328,6 +328,7 @@ void TFKarte::BuildToolBar() {
   bild->setEnabled(false);
   connect(bild, &QToolButton::clicked, this, &TFKarte::BildbuttonClick);
   for (const char* name : {"TBStrecke", "TBEnroute"}) AddButton(name, TextIcon(name[2] == 'S' ? "R" : "RW"))->setEnabled(false);
+  connect(ToolBar1->findChild<QToolButton*>("TBEnroute"), &QToolButton::clicked, this, &TFKarte::EnrouteClick);
   ToolBar1->addSeparator()->setObjectName("TBBlock2");
   auto* termin = AddButton("TBTermin", TextIcon("T"));
   connect(termin, &QToolButton::clicked, this, &TFKarte::ToggleTimeList);
@@ -1008,7 +1009,31 @@ void TFKarte::MouseRelease(QMouseEvent* e) {
 namespace {
 std::function<void(int)> g_meteogramHook;
 std::function<void()> g_routeTableHook, g_sunMoonHook;
+std::function<void(QWidget*)> g_enrouteHook;
 }  // namespace
+
+void TFKarte::SetEnrouteHook(std::function<void(QWidget* map)> hook) { g_enrouteHook = std::move(hook); }
+
+void TFKarte::EnrouteClick() {
+  const bool delmar = App().Edition == TEdition::Delmar;
+  // Outside Delmar the view shows the planned route's weather; without one there is nothing.
+  if (!delmar && !RoutePlanned()) return;
+  if (!delmar) ComputeRoute();
+  if (g_enrouteHook) g_enrouteHook(this);
+  if (delmar) {
+    // The ferry form may have chosen another ship and route: the map shows that one now.
+    Plots().Selection.clear();
+    Plots().SelectionDistance.clear();
+    Plots().SelectionNames.clear();
+    PrepareControls();
+    if (RouteStore()) RouteStore()->LoadRoute();
+    Map().NeedsBackground = true;
+    Replot();
+    return;
+  }
+  Replot();
+  ComputeRoute();
+}
 
 void TFKarte::SetMeteogramHook(std::function<void(int station)> hook) { g_meteogramHook = std::move(hook); }
 void TFKarte::SetRouteTableHook(std::function<void()> hook) { g_routeTableHook = std::move(hook); }

@@ -124,6 +124,12 @@ class TFKarte : public QWidget {
   // The GPS input (menu PopGPS under TBGPS).
   TMapGps* GpsInput() const { return gps_; }
 
+  // The route weather view lies above the map too: the program fills in this hook, which shows
+  // the sheet preview of the planned route (or, in Delmar, the ferry form) modally.
+  static void SetEnrouteHook(std::function<void(QWidget* map)> hook);
+  // "Enroute" / TBEnroute: the route weather view, then the route drawn and computed again.
+  void EnrouteClick();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

@@ -431,7 +431,36 @@ RouteLegTexts DrawPlannedRoute(QPainter& canvas) {
                        RouteData::RouteName());
 }
 
-QString WaypointBoxText(const TStrecke& r, int ffUnit) {
+WaypointLimits WaypointLimitsAt(const RouteWeather& records, const std::array<int, kWaypointStationCount>& stations,
+                                int k, TDateTime departure, const TobsList& list, TDateTime firstForecastTime,
+                                int timeStepHours, int slotCount, double limitFfKt, double limitSeaM) {
+  WaypointLimits out;
+  if (k < 0 || k >= kMaxRoutePoints || records[size_t(k)].Text.isEmpty() || !list.InRange(stations[size_t(k)]) ||
+      timeStepHours <= 0)
+    return out;
+  double offset = (departure - firstForecastTime) * 24 / timeStepHours;
+  for (int i = 1; i <= k; ++i) {
+    const TStrecke& r = records[size_t(i)];
+    if (r.Speed > 0 && r.Distance > 0) offset += r.Distance / r.Speed / timeStepHours;
+  }
+  const int slot = std::clamp(SlotOfOffset(offset), 1, std::min(slotCount, kMaxSlots));
+  const TobsRecord& rec = list[stations[size_t(k)]];
+  out.GustKt = rec.Gust[size_t(slot)];
+  if (rec.WindSeaHeight[size_t(slot)] > 0) out.WaveM = rec.TotalWaveHeight[size_t(slot)] / 10.0;
+  out.Gust = limitFfKt > 0 && out.GustKt >= limitFfKt;
+  out.Wave = limitSeaM > 0 && out.WaveM >= limitSeaM;
+  return out;
+}
+
+WaypointLimits WaypointOverLimits(int k) {
+  const RouteData& route = Route();
+  const DataState& data = Data();
+  return WaypointLimitsAt(route.Strecke, route.WaypointStations, k, route.DepartureTime, data.ForecastList,
+                          data.FirstForecastTime, data.TimeStepHours, data.SlotCount, Config().Limitff,
+                          Config().Limitsea);
+}
+
+QString WaypointBoxText(const TStrecke& r, int ffUnit, const WaypointLimits& limits) {
   if (r.Text.isEmpty()) return r.BeyondForecast ? r.ArrivalText + '\n' + MapString("STR61") + '\n' : QString();
   auto dir3 = [](double d) { return QString::number(Nearest(d)).rightJustified(3, '0'); };
   QString box = r.Text + '\n';
@@ -455,6 +484,10 @@ QString WaypointBoxText(const TStrecke& r, int ffUnit) {
   if (r.CurrentSpeed > 0)
     box += MapString("STR44") + " " + dir3(r.CurrentDir) + QString::fromUtf8("°  ") +
            FloatStr(r.CurrentSpeed * 0.1, 3, 1) + " kt\n";
+  if (limits.Gust)
+    box += MapString("LimitGust") + " " + WindClassText(limits.GustKt) + " Bft (" +
+           QString::number(Nearest(limits.GustKt * KtToMsFactor)) + " m/s)\n";
+  if (limits.Wave) box += MapString("LimitWave") + " " + FloatStr(limits.WaveM, 3, 1) + " m\n";
   return box;
 }
 

@@ -126,9 +126,24 @@ void DrawStoredRoute(QPainter& canvas, const RouteData& route);
 // The whole planned route of the map: line, markers, barbs and labels.
 RouteLegTexts DrawPlannedRoute(QPainter& canvas);
 
-// Lines of the waypoint box for a record (each ends in a line break): the weather; for a
-// waypoint beyond the forecast its arrival and that mark; empty for any other without Text.
-QString WaypointBoxText(const TStrecke& r, int ffUnit);
+// Whether the gusts or the waves at a waypoint's arrival reach the warning limits "Limitff" (kt)
+// and "Limitsea" (m), with the values found; a limit of 0 is none.
+struct WaypointLimits {
+  bool Gust = false, Wave = false;
+  double GustKt = -1, WaveM = -1;
+};
+// For the records of a route: the arrival slot of waypoint k replayed from the departure and the
+// legs, the gust and the total wave height (where a wind sea runs) at its forecast point.
+WaypointLimits WaypointLimitsAt(const RouteWeather& records, const std::array<int, kWaypointStationCount>& stations,
+                                int k, TDateTime departure, const TobsList& list, TDateTime firstForecastTime,
+                                int timeStepHours, int slotCount, double limitFfKt, double limitSeaM);
+// The same for waypoint k of the current route with the settings' limits.
+WaypointLimits WaypointOverLimits(int k);
+
+// Lines of the waypoint box for a record (each ends in a line break): the weather, and a line
+// for each limit reached; for a waypoint beyond the forecast its arrival and that mark; empty for
+// any other without Text.
+QString WaypointBoxText(const TStrecke& r, int ffUnit, const WaypointLimits& limits = {});
 
 // ---------------------------------------------------------------- export
 

@@ -168,9 +168,7 @@ void TFKarte::BuildRouteControls() {
   connect(routeActions_[raDelete], &QAction::triggered, this, [this] { ShowRouteList(true); });
   connect(routeActions_[raSave], &QAction::triggered, this, &TFKarte::SaveRoute);
   connect(routeActions_[raExport], &QAction::triggered, this, &TFKarte::ExportRoute);
-  // The route weather preview and the route table view are windows of their own parts; until
-  // they are there, these entries recompute and redraw the route the views would show.
-  connect(routeActions_[raEnroute], &QAction::triggered, this, [this] { if (RoutePlanned()) ComputeRoute(); });
+  connect(routeActions_[raEnroute], &QAction::triggered, this, &TFKarte::EnrouteClick);
   connect(routeActions_[raStations], &QAction::triggered, this, [this] { if (RoutePlanned()) OpenRouteTable(); });
   connect(routeActions_[raGpxExport], &QAction::triggered, this, [this] {
     const QString suggested = App().DataDir + SafeFileName(RouteData::RouteName()) + ".gpx";
@@ -292,6 +290,8 @@ void TFKarte::PrepareRouteControls() {
   SetButtonEnabled("TBStrecke", app.ForecastMode && e != TEdition::Torven);
   PlotState& plots = Plots();
   const bool planning = app.ForecastMode && app.RoutePlanning;
+  // The ferry form chooses its own route; elsewhere the view needs a route being planned.
+  SetButtonEnabled("TBEnroute", app.ForecastMode && !app.OutlookMode && (e == TEdition::Delmar || planning));
   if (planning) {
     setWindowTitle(DataTitle());
     for (const char* name : {"TBWetter", "TBWind", "TBSee", "TBAktVhs", "TBStrom", "TBFilm", "PlusButton", "MinusButton"})
@@ -595,11 +595,15 @@ void TFKarte::PaintRoute(QPainter& p) {
 }
 
 void TFKarte::ShowWaypointBox(int k, QPoint pos) {
-  const QString text = WaypointBoxText(Route().Strecke[size_t(k)], Config().FFUnit);
+  const WaypointLimits limits = WaypointOverLimits(k);
+  const QString text = WaypointBoxText(Route().Strecke[size_t(k)], Config().FFUnit, limits);
   if (text.isEmpty()) {
     FlexInf->hide();
     return;
   }
+  // A waypoint whose gusts or waves reach the warning limits stands out.
+  FlexInf->setStyleSheet(limits.Gust || limits.Wave ? QStringLiteral("QLabel { background: #FFD0D0; color: black; }")
+                                                    : QString());
   FlexInf->setText(text.chopped(1));
   FlexInf->adjustSize();
   FlexInf->move(std::max(0, pos.x() - FlexInf->width() / 4), pos.y() + 12);

@@ -9,7 +9,8 @@
 //       Prints the login name of the demo FTP service ("sf" + the FTP name of the settings).
 //   osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE [--force]
 //       Writes the settings file of an edition so that it uses the demo service. An existing
-//       settings file is kept unless --force is given.
+//       settings file is kept unless --force is given. For the edition Delmar it also fills an
+//       empty ship table with the demo's ships, routes and timetables.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "base/settings.h"
 #include "app/startup.h"
 #include "demo/demo_service.h"
+#include "demo_ferries.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -122,11 +124,22 @@ int WriteSettings(Args& a) {
     std::fprintf(stderr, "osmara-demo-data: %s names no edition\n", qUtf8Printable(*exeName));
     return 2;
   }
+  const bool delmar = App().Edition == TEdition::Delmar;
+  if (delmar) {
+    QString error;
+    const int ships = WriteDemoFerries(App().ProgramDir, &error);
+    if (ships < 0) {
+      std::fprintf(stderr, "osmara-demo-data: the ferry tables: %s\n", qUtf8Printable(error));
+      return 1;
+    }
+    if (ships > 0) std::printf("wrote %d ships\n", ships);
+  }
   if (App().SettingsLoaded && !force) {
     std::printf("kept %s\n", qUtf8Printable(SettingsFileName()));
     return 0;
   }
   demo::ApplyDemoSettings(password);
+  if (delmar) Config().Strecke = DemoFerryRoute();
   QString error;
   if (!SaveSettings(&error)) {
     std::fprintf(stderr, "osmara-demo-data: cannot write %s: %s\n", qUtf8Printable(SettingsFileName()),

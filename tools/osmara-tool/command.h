@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 #include <functional>
+#include <vector>
 
 struct ToolCommand {
   const char* name;
@@ -38,6 +39,13 @@ bool StartAsProgram(const QString& programDir, const QString& exeName);
 std::optional<QSize> ParsePictureSize(const QString& text);
 
 class ToolArgs;
+
+// Starts the program directory for a route command: the stored route `routeName` (or the points
+// already in lat/lon) into the route in memory, the forecast loaded as the map loads it, the full
+// map fitted into `size` and the stations along the legs collected and the route named as the
+// map does. 0, or the exit code after the message.
+int LoadRouteForTool(const QString& programDir, const QString& exeName, const std::optional<QString>& routeName,
+                     std::vector<double>& lat, std::vector<double>& lon, QSize size);
 
 // The options of the commands that show the map as its window does (render-map, print-map).
 struct MapToolOptions {

@@ -84,11 +84,15 @@ std::optional<QString> ToolArgs::Option(const QString& name) {
 int main(int argc, char* argv[]) {
   // Drawing commands need fonts and images, but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The arguments as given: Qt takes some of its own out of argv ("--reverse" among them), and
+  // the commands' options must not lose theirs to it.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QGuiApplication app(argc, argv);
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
   CallerDirectory();  // before any command changes the directory
   platform::RecordingDialogs quiet(false);
   platform::SetDialogs(&quiet);
-  QStringList args = app.arguments().mid(1);
   if (args.size() == 1 && args[0] == QLatin1String("--version")) {
     std::printf("osmara-tool %s\n", OSMARA_VERSION);
     return 0;
