@@ -25,6 +25,7 @@ inline constexpr const char* kPrintMap = "map";
 inline constexpr const char* kPrintMeteogram = "meteogram";
 inline constexpr const char* kPrintText = "text";
 inline constexpr const char* kPrintPicture = "picture";
+inline constexpr const char* kPrintRouteStations = "route-stations";
 
 // The print dialog of the main window on the program's printer (through platform::Dialogs) for a
 // printout of `product`; false when the user cancels. A printer that writes a PDF file is offered

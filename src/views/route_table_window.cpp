@@ -113,7 +113,7 @@ QString TRoutenform::PrintTitle() const {
 }
 
 void TRoutenform::TButton2Click() {
-  if (!bitmap_.isNull() && platform::ConfirmPrintDialog()) {
+  if (!bitmap_.isNull() && platform::ConfirmPrintDialog(platform::kPrintRouteStations)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     platform::PrintBitmap(bitmap_, PrintTitle(), this);

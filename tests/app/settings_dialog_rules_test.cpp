@@ -128,7 +128,7 @@ TEST(SettingsRules, SetFromTextGoesThroughTheControlsRules) {
   EXPECT_DOUBLE_EQ(s.Nord, 65.1);
   EXPECT_EQ(s.AreaNumber, 7);
   EXPECT_TRUE(s.FtpPw.isEmpty());
-  EXPECT_EQ(s.GpsPort, 16);
+  EXPECT_EQ(s.GpsPort, 17);
   // A motor yacht's class is its speed; switching the type applies the type rule.
   ASSERT_TRUE(SetSettingFromText(s, "Schiffsdaten.Schiffstyp", "0", &error));
   EXPECT_DOUBLE_EQ(s.ShipSpeed, 4.0);

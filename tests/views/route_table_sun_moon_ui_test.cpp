@@ -84,10 +84,9 @@ TEST_F(MapViewsTest, StationsAlongTheRoutePrintThroughPrintBitmap) {
   EXPECT_EQ(form.Picture().size(), main->size());
   EXPECT_EQ(form.TButton2->toolTip(), "Drucker");
 
-  QPrinter& printer = platform::ProgramPrinter();
-  printer.setOutputFormat(QPrinter::PdfFormat);
+  platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
   const QString pdf = fx.dir.file("route.pdf");
-  printer.setOutputFileName(pdf);
+  platform::SetProductFile(platform::kPrintRouteStations, pdf);
   App().PlotColors[0] = qRgb(1, 2, 3);
   dialogs.answers.push_back(platform::mbOK);
   form.TButton2->click();
