@@ -1,6 +1,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/app_state.h"
 #include "base/formatting.h"
 #include "base/rounding.h"
@@ -118,21 +120,22 @@ TEST(RouteStations, ColumnsOfOneRow) {
   for (const RecordedOp& op : d.dev->Ops(RecordedOp::Rect))
     if (op.Filled() && op.rect.width() < op.rect.height() && op.rect.center().x() < l.ColumnX(0) + 5) ++crosses;
   EXPECT_GE(crosses, 1) << d.dev->Dump().toStdString();
-  auto textAt = [&](const QString& text, int x) -> const RecordedOp* {
+  // A copy: Ops() gives a list of its own that is gone after the loop.
+  auto textAt = [&](const QString& text, int x) -> std::optional<RecordedOp> {
     for (const RecordedOp& op : d.dev->Ops(RecordedOp::Text))
-      if (op.text == text && std::abs(op.TopLeft().x() - x) < 1) return &op;
-    return nullptr;
+      if (op.text == text && std::abs(op.TopLeft().x() - x) < 1) return op;
+    return std::nullopt;
   };
   // Gusts: below the line for a wind from 250 degrees, above it for one from 150.
-  const RecordedOp* below = textAt("30", l.ColumnX(0) - l.third);
-  const RecordedOp* above = textAt("30", l.ColumnX(1) - l.third);
+  const auto below = textAt("30", l.ColumnX(0) - l.third);
+  const auto above = textAt("30", l.ColumnX(1) - l.third);
   ASSERT_TRUE(below && above);
   EXPECT_EQ(int(below->TopLeft().y()), yc + l.sixth);
   EXPECT_EQ(int(above->TopLeft().y()), yc - l.sixth);
   EXPECT_EQ(below->PenColor(), QColor(Qt::red));
   // Values at the limits: bold on a yellow field; others plain.
-  const RecordedOp* gust = textAt("40", l.ColumnX(2) - l.third);
-  const RecordedOp* sea = textAt("5.0", l.ColumnX(3) - l.third);
+  const auto gust = textAt("40", l.ColumnX(2) - l.third);
+  const auto sea = textAt("5.0", l.ColumnX(3) - l.third);
   ASSERT_TRUE(gust && sea) << d.dev->Dump().toStdString();
   EXPECT_TRUE(gust->font.bold());
   EXPECT_TRUE(sea->font.bold());
@@ -146,7 +149,7 @@ TEST(RouteStations, ColumnsOfOneRow) {
   const Drawn plain = Draw(unlimited);
   for (const RecordedOp& op : plain.dev->Ops(RecordedOp::Rect)) EXPECT_NE(op.BrushColor(), QColor(Qt::yellow));
   // Temperature and pressure at the top; 0 is blue.
-  const RecordedOp* cold = textAt("0", l.ColumnX(4) - l.third / 2);
+  const auto cold = textAt("0", l.ColumnX(4) - l.third / 2);
   ASSERT_TRUE(cold);
   EXPECT_EQ(cold->PenColor(), QColor(Qt::blue));
   EXPECT_EQ(int(cold->TopLeft().y()), top + int(Nearest(10 * App().SymbolScale)));
