@@ -149,6 +149,8 @@ QList<SettingKey> BuildTable() {
       {"Server", "FTP Automatisch", T::Boolean, true, BOOL(FtpAutomatisch)},
       {"Server", "Close Connection", T::Boolean, true, BOOL(CloseConnection)},
       {"Server", "FTP Passive Mode", T::Boolean, true, BOOL(FtpPassiveMode)},
+      {"Server", "Nur verschlüsselt", T::Boolean, false, BOOL(FtpTlsOnly)},
+      {"Server", "TLS Zertifikat", T::Text, QString(), TEXT(FtpTlsCertificate)},
       {"Plotoptions", "Dichte", T::Integer, 10, INT(Dichte)},
       {"Plotoptions", "Wind", T::Boolean, true, BOOL(Wind)},
       {"Plotoptions", "1_Plot", T::Boolean, true, BOOL(Plot1)},

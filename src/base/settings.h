@@ -52,6 +52,11 @@ struct Settings {
   bool FtpAutomatisch = false;
   bool CloseConnection = false;
   bool FtpPassiveMode = false;
+  // The login and the data go encrypted (explicit TLS) whenever the server offers it; with
+  // FtpTlsOnly a server that offers none is refused. FtpTlsCertificate: a PEM file with the
+  // server's certificate to trust instead of the system's certificate store (empty: the store).
+  bool FtpTlsOnly = false;
+  QString FtpTlsCertificate;
   // [Plotoptions]
   int Dichte = 0;
   bool Wind = false, Plot1 = false, Plot2 = false, NurWindPfeil = false, WindPfeiletc = false;
