@@ -330,7 +330,8 @@ int PppdDialUp::HangUp() {
     pon_->terminate();  // pppd in the foreground ends its dial on SIGTERM
     if (!pon_->waitForFinished(5000)) pon_->kill();
   }
-  if (up_ && ValidEntryName(name)) {
+  // Also a line of this entry that another dial made (left up by an earlier download).
+  if (ValidEntryName(name) && (up_ || ConnectState(name) == kStateConnected)) {
     RunPoff(name);
     // Hanging up returns when the line has gone.
     const QDeadlineTimer deadline(5000);

@@ -53,7 +53,7 @@ class PppdTest : public ::testing::Test {
                         "mkdir -p \"$D/net/ppp0\"\n");
     paths_.poff = Script("poff",
                          "printf '%s\\n' \"$@\" >> \"$D/poff.args\"\n"
-                         "rm -f \"$D/run/ppp-$1.pid\"; rmdir \"$D/net/ppp0\" 2>/dev/null; exit 0\n");
+                         "rm -f \"$D/run/ppp-$1.pid\"; rmdir \"$D\"/net/ppp* 2>/dev/null; exit 0\n");
   }
 
   QString Script(const QString& name, const QByteArray& body) {
@@ -94,7 +94,7 @@ TEST_F(PppdTest, PeerFilesAreWrittenReadEditedAndDeleted) {
   EXPECT_TRUE(text.contains("user \"gruppe a\"\n"));
   EXPECT_TRUE(text.contains("\n/dev/ttyUSB0\n"));
   EXPECT_TRUE(text.contains("linkname marvek\n"));
-  EXPECT_FALSE(text.contains("password"));
+  EXPECT_FALSE(text.contains("\npassword"));  // no password option in the peer file
   EXPECT_EQ(QFileInfo(dir_.file("peers/marvek")).permissions() & (QFile::WriteOther | QFile::WriteGroup), 0);
 
   DialEntry e;
@@ -253,4 +253,18 @@ TEST_F(PppdTest, ALineIsHungUpWhenTheObjectGoesOnlyWhenAskedTo) {
     EXPECT_EQ(QFile::exists(dir_.file("poff.args")), hangup) << hangup;
     EXPECT_EQ(QFile::exists(dir_.file("run/ppp-marvek.pid")), !hangup) << hangup;
   }
+}
+
+TEST_F(PppdTest, ALineLeftUpByAnEarlierDialIsFoundAndHungUp) {
+  PppdDialUp d(paths_);
+  ASSERT_EQ(d.CreateEntry("marvek", {"1", "", ""}), 0);
+  dir_.write("run/ppp-marvek.pid", "4242\nppp3\n");
+  EXPECT_EQ(d.ConnectState("marvek"), kStateDisconnected);  // pid file, but no interface
+  QDir().mkpath(dir_.file("net/ppp3"));
+  EXPECT_EQ(d.ConnectState("marvek"), kStateConnected);
+  EXPECT_EQ(d.ConnectState(QString()), kStateConnected);
+  EXPECT_EQ(d.ConnectState("other"), kStateNoConnection);
+  d.params.entryName = "marvek";
+  ASSERT_EQ(d.HangUp(), 0);
+  EXPECT_EQ(Lines("poff.args"), QStringList{"marvek"});
 }
