@@ -5,68 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
 
 namespace platform {
-
-namespace {
-
-const QString kMarker = QStringLiteral("# Dial-up entry written by Osmara.");
-
-bool ValidPhoneNumber(const QString& number) {
-  // pppd hands the connect line to a shell: nothing but dialling characters goes into it.
-  static const QRegularExpression form(QStringLiteral("^[0-9+*#,wWpP]{1,40}$"));
-  return form.match(number).hasMatch();
-}
-
-bool ValidDevice(const QString& device) {
-  static const QRegularExpression form(QStringLiteral("^/dev/[A-Za-z0-9_./-]{1,60}$"));
-  return device.isEmpty() || (form.match(device).hasMatch() && !device.contains(QLatin1String("..")));
-}
-
-bool ValidLoginText(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-  return true;
-}
-
-// A value inside double quotes of a pppd options file.
-QByteArray Quoted(const QString& value) {
-  QByteArray out = "\"";
-  for (char c : value.toUtf8()) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
-QString Unquoted(QString value) {
-  value = value.trimmed();
-  if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) {
-    value = value.mid(1, value.size() - 2);
-    value.replace(QLatin1String("\\\""), QLatin1String("\""));
-    value.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-  }
-  return value;
-}
-
-// The number after chat's -T in a connect line.
-QString PhoneOfConnectLine(const QString& line) {
-  static const QRegularExpression t(QStringLiteral("\\s-T\\s+([^\\s\"']+)"));
-  const auto m = t.match(line);
-  return m.hasMatch() ? m.captured(1) : QString();
-}
-
-}  // namespace
-
-bool ValidEntryName(const QString& name) {
-  static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,63}$"));
-  return form.match(name).hasMatch();
-}
 
 std::function<std::unique_ptr<DialUp>()>& DialUpFactory() {
   static std::function<std::unique_ptr<DialUp>()> f = [] { return std::make_unique<PppdDialUp>(); };
@@ -111,16 +55,7 @@ int PppdDialUp::ReadEntry(const QString& name, DialEntry& out) {
   QFile f(PeerPath(name));
   if (!f.exists()) return kDialNoSuchEntry;
   if (!f.open(QIODevice::ReadOnly)) return kDialCannotOpenPhonebook;
-  for (const QString& raw : QString::fromUtf8(f.read(256 * 1024)).split('\n')) {
-    const QString line = raw.trimmed();
-    if (line.startsWith('#')) continue;
-    if (line.startsWith(QLatin1String("user ")) || line.startsWith(QLatin1String("user\t")))
-      out.userName = Unquoted(line.mid(5));
-    else if (line.startsWith(QLatin1String("connect ")))
-      out.phoneNumber = PhoneOfConnectLine(line);
-    else if (line.startsWith(QLatin1String("/dev/")) && out.device.isEmpty())
-      out.device = line.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
-  }
+  out = ParsePeerFile(f.read(256 * 1024));
   return kDialOk;
 }
 
@@ -137,54 +72,22 @@ int PppdDialUp::GetEntryDialParams(DialParams& out) {
   return kDialOk;
 }
 
-QByteArray PppdDialUp::PeerFileText(const QString& name, const DialEntry& e) const {
-  QByteArray t = kMarker.toUtf8() + '\n';
-  t += "# The password is not kept here: the program hands it to pppd at each dial, or it stands in\n"
-       "# /etc/ppp/pap-secrets and /etc/ppp/chap-secrets.\n";
-  t += (e.device.isEmpty() ? QByteArray("/dev/modem") : e.device.toUtf8()) + '\n';
-  t += "115200\n";
-  t += "connect \"" + paths_.chat.toUtf8() + " -v -f " + paths_.chatScript.toUtf8() + " -T " +
-       e.phoneNumber.toUtf8() + "\"\n";
-  if (!e.userName.isEmpty()) t += "user " + Quoted(e.userName) + '\n';
-  t += "linkname " + name.toUtf8() + '\n';
-  t += "hide-password\nnoauth\ndefaultroute\nnoipdefault\nusepeerdns\n";
-  return t;
-}
-
 int PppdDialUp::WriteEntry(const QString& name, const DialEntry& e, bool create) {
   if (name.isEmpty()) return kDialNoSuchEntry;
   if (!ValidEntryName(name)) return kDialInvalidName;
-  if (!ValidPhoneNumber(e.phoneNumber) || !ValidDevice(e.device) || !ValidLoginText(e.userName))
+  if (!ValidPhoneNumber(e.phoneNumber) || !ValidPeerDevice(e.device) || !ValidLoginText(e.userName))
     return kDialBadParameter;
   const QString path = PeerPath(name);
   QByteArray text;
   if (create) {
     if (QFileInfo::exists(path)) return kDialEntryExists;
-    text = PeerFileText(name, e);
+    text = NewPeerFile(name, e, paths_.chat, paths_.chatScript);
   } else {
     QFile f(path);
     if (!f.exists()) return kDialNoSuchEntry;
     if (!f.open(QIODevice::ReadOnly)) return kDialCannotOpenPhonebook;
     // A peer file may hold options of its own: only the lines of the form change.
-    QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-    bool user = false, device = false;
-    for (QString& line : lines) {
-      const QString l = line.trimmed();
-      if (l.startsWith('#')) continue;
-      if (l.startsWith(QLatin1String("user ")) || l.startsWith(QLatin1String("user\t"))) {
-        line = e.userName.isEmpty() ? QStringLiteral("#user") : "user " + QString::fromUtf8(Quoted(e.userName));
-        user = true;
-      } else if (l.startsWith(QLatin1String("connect ")) && !PhoneOfConnectLine(l).isEmpty()) {
-        static const QRegularExpression t(QStringLiteral("(\\s-T\\s+)[^\\s\"']+"));
-        line.replace(t, "\\1" + e.phoneNumber);
-      } else if (l.startsWith(QLatin1String("/dev/")) && !device && !e.device.isEmpty()) {
-        line = e.device;
-        device = true;
-      }
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    if (!user && !e.userName.isEmpty()) lines << "user " + QString::fromUtf8(Quoted(e.userName));
-    text = lines.join('\n').toUtf8() + '\n';
+    text = EditedPeerFile(f.readAll(), e);
   }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
@@ -214,10 +117,8 @@ int PppdDialUp::ConnectState(const QString& entryName) {
   if (!ValidEntryName(entryName)) return kStateNoConnection;
   QFile pid(paths_.runDir + "/ppp-" + entryName + ".pid");
   if (!pid.open(QIODevice::ReadOnly)) return kStateNoConnection;
-  const QStringList lines = QString::fromUtf8(pid.read(256)).split('\n');
-  const QString iface = lines.value(1).trimmed();
-  static const QRegularExpression ifaceForm(QStringLiteral("^ppp[0-9]{1,4}$"));
-  if (ifaceForm.match(iface).hasMatch() && QFileInfo::exists(paths_.netDir + '/' + iface)) return kStateConnected;
+  const QString iface = InterfaceOfPidFile(pid.read(256));
+  if (!iface.isEmpty() && QFileInfo::exists(paths_.netDir + '/' + iface)) return kStateConnected;
   return kStateDisconnected;
 }
 
@@ -244,8 +145,8 @@ int PppdDialUp::Dial() {
     file.setAutoRemove(false);
     if (!file.open()) return kDialCannotStart;
     QByteArray text;
-    if (!params.userName.isEmpty()) text += "user " + Quoted(params.userName) + '\n';
-    if (!params.password.isEmpty()) text += "password " + Quoted(params.password) + '\n';
+    if (!params.userName.isEmpty()) text += "user " + PppQuoted(params.userName) + '\n';
+    if (!params.password.isEmpty()) text += "password " + PppQuoted(params.password) + '\n';
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const bool written = file.write(text) == text.size() && file.flush();
     optionsFile_ = file.fileName();

@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/ppp_peer_file.h"
+
 class QProcess;
 
 namespace platform {
@@ -64,16 +66,6 @@ struct DialParams {
   QString password;
   QString domain;
 };
-
-// What the phonebook keeps of an entry and its form edits.
-struct DialEntry {
-  QString phoneNumber;
-  QString userName;
-  QString device;  // serial device of the modem; empty: the peer's default
-};
-
-// Entry names: letters, digits, '-', '_' and '.', not beginning with '.', at most 64 characters.
-bool ValidEntryName(const QString& name);
 
 class DialUp : public QObject {
   Q_OBJECT
@@ -150,8 +142,6 @@ class PppdDialUp : public DialUp {
   int EditEntry(const QString& name, const DialEntry& entry) override;
   int DeleteEntry(const QString& name) override;
 
-  // The peer file that CreateEntry writes for `name`.
-  QByteArray PeerFileText(const QString& name, const DialEntry& entry) const;
   // The dial-up number of a pppd exit status.
   static int ErrorOfExitStatus(int status);
 
