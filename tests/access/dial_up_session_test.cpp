@@ -13,21 +13,12 @@
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 using platform::ScriptedDialUp;
 using Ev = platform::ScriptedDialUp::Event;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-  poll.start(5);
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
 
 void RunEvents() { WaitFor([] { return false; }, 50); }
 

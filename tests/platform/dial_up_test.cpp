@@ -10,6 +10,7 @@
 
 #include "platform/dial_up.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 using namespace platform;
 
@@ -18,16 +19,6 @@ namespace {
 QString ReadText(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-  poll.start(5);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
 }
 
 class PppdTest : public ::testing::Test {
