@@ -156,3 +156,22 @@ TEST_F(DialUpDialogTest, ManualDiallingFromTheMenu) {
   EXPECT_TRUE(dial->calls.contains("HangUp"));
   EXPECT_EQ(dialog.StatusText(), "RAS/DFÜ disconnected");
 }
+
+// Cancel while dialling hangs up; the line never came up, so the window stays until the user
+// closes it, which gives the cancel result.
+TEST_F(DialUpDialogTest, CancelWhileDiallingThenTheWindowsClose) {
+  TransferOptions o = Options();
+  o.automatic = true;
+  TIFtpDfue dialog({"a.zip"}, "a.zip", o);
+  dialog.show();
+  Settle();
+  ASSERT_EQ(dial->dials.size(), 1u);
+  QTest::keyClick(&dialog, Qt::Key_Escape);  // cancels like the menu
+  Settle();
+  EXPECT_TRUE(dial->calls.contains("HangUp"));
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.close();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.TransferResult(), 2);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
