@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/translation.h"
 #include "base/translation_ui.h"
 
 namespace {
@@ -39,9 +43,10 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   layout->setMenuBar(menu_);
   call1_ = menu_->addMenu(QString());
   call1_->setObjectName("Call1");
-  // Dial-up comes with its own connection; until then its commands have nothing to do.
-  call1_->addAction(QString())->setObjectName("Waehlen");
-  call1_->addAction(QString())->setObjectName("Hangup1");
+  QAction* waehlen = call1_->addAction(QString());
+  waehlen->setObjectName("Waehlen");
+  QAction* hangup1 = call1_->addAction(QString());
+  hangup1->setObjectName("Hangup1");
   ftp1_ = menu_->addMenu(QString());
   ftp1_->setObjectName("FTP1");
   ftpLogin_ = ftp1_->addAction(QString());
@@ -52,19 +57,25 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   logout->setObjectName("FTPLoggOut");
   abbrechen1_ = menu_->addAction(QString());
   abbrechen1_->setObjectName("Abbrechen1");
-  QMenu* phonebook = menu_->addMenu(QString());
-  phonebook->setObjectName("DFEintrag1");
-  phonebook->setEnabled(false);
-  for (const char* name : {"NeuerEintrag1", "Eintragbearbeiten1", "Eintraglschen1"})
-    phonebook->addAction(QString())->setObjectName(name);
-  QAction* close = menu_->addAction(QString());
-  close->setObjectName("Beenden1");
-  close->setEnabled(false);
+  phonebook_ = menu_->addMenu(QString());
+  phonebook_->setObjectName("DFEintrag1");
+  phonebook_->setEnabled(false);
+  QAction* newEntry = phonebook_->addAction(QString());
+  newEntry->setObjectName("NeuerEintrag1");
+  QAction* editEntry = phonebook_->addAction(QString());
+  editEntry->setObjectName("Eintragbearbeiten1");
+  QAction* deleteEntry = phonebook_->addAction(QString());
+  deleteEntry->setObjectName("Eintraglschen1");
+  close_ = menu_->addAction(QString());
+  close_->setObjectName("Beenden1");
+  close_->setEnabled(false);
 
   label4_ = new QLabel(this);
   label4_->setObjectName("Label4");
   entrySelect_ = new QComboBox(this);
   entrySelect_->setObjectName("Entryselect");
+  entrySelect_->setEditable(true);
+  entrySelect_->setInsertPolicy(QComboBox::NoInsert);
   label1_ = new QLabel(this);
   label1_->setObjectName("Label1");
   label2_ = new QLabel(this);
@@ -94,7 +105,16 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   connect(download1_, &QAction::triggered, s, &TransferSession::Download);
   connect(logout, &QAction::triggered, s, &TransferSession::Logout);
   connect(abbrechen1_, &QAction::triggered, s, &TransferSession::Cancel);
-  connect(close, &QAction::triggered, this, [this] { done(result_); });
+  connect(close_, &QAction::triggered, this, [this] { done(result_); });
+  connect(waehlen, &QAction::triggered, s, &TransferSession::DialUp);
+  connect(hangup1, &QAction::triggered, s, &TransferSession::Hangup1Click);
+  connect(newEntry, &QAction::triggered, this, &TIFtpDfue::neuerEintrag1Click);
+  connect(editEntry, &QAction::triggered, this, &TIFtpDfue::Eintragbearbeiten1Click);
+  connect(deleteEntry, &QAction::triggered, this, &TIFtpDfue::Eintraglschen1Click);
+  // Also while the user types: the entry named is the one in the settings.
+  connect(entrySelect_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    if (!refreshing_) session_->EntryselectChange(text);
+  });
   connect(s, &TransferSession::changed, this, &TIFtpDfue::Refresh);
   connect(s, &TransferSession::finished, this, [this](int result) {
     result_ = result;
@@ -113,6 +133,14 @@ void TIFtpDfue::showEvent(QShowEvent* event) {
   const TransferOptions& o = session_->Options();
   label4_->setVisible(o.connectionKind == 1);
   entrySelect_->setVisible(o.connectionKind == 1);
+  if (phonebook_->isEnabled()) {
+    // Entry-choice mode: the phonebook only.
+    session_->ActivateEntryChoice();
+    call1_->setEnabled(false);
+    ftp1_->setEnabled(false);
+    abbrechen1_->setEnabled(false);
+    return;
+  }
   call1_->setEnabled(!o.automatic);
   ftp1_->setEnabled(!o.automatic);
   // Let the window appear before the first question or connection.
@@ -124,6 +152,13 @@ void TIFtpDfue::reject() {
     QDialog::reject();
     return;
   }
+  // Entry-choice mode, or a dial-up dialog whose cancel has hung up a line that never came up:
+  // the window's close ends it with the cancel result.
+  if (phonebook_->isEnabled() || (session_->Options().connectionKind == 1 && session_->cancelRequested)) {
+    result_ = 2;
+    QDialog::reject();
+    return;
+  }
   session_->Cancel();
 }
 
@@ -132,7 +167,18 @@ void TIFtpDfue::Refresh() {
   label1_->setText(s.label1);
   label2_->setText(s.label2);
   meter_->setValue(qBound(0, s.meter, 100));
-  abbrechen1_->setEnabled(true);
+  abbrechen1_->setEnabled(!phonebook_->isEnabled());
+  if (s.Options().connectionKind == 1) {
+    refreshing_ = true;
+    QStringList items;
+    for (int i = 0; i < entrySelect_->count(); ++i) items << entrySelect_->itemText(i);
+    if (items != s.entries) {
+      entrySelect_->clear();
+      entrySelect_->addItems(s.entries);
+    }
+    if (entrySelect_->currentText() != s.entryText) entrySelect_->setEditText(s.entryText);
+    refreshing_ = false;
+  }
   // One operation at a time: a second retrieve would write into the first one's file.
   ftpLogin_->setEnabled(!s.Busy());
   download1_->setEnabled(!s.Busy());
@@ -147,3 +193,66 @@ void TIFtpDfue::Refresh() {
     animate_->clear();
   }
 }
+
+void TIFtpDfue::SetEntryChoiceMode(bool on) {
+  phonebook_->setEnabled(on);
+  close_->setEnabled(on);
+  label1_->setVisible(!on);
+  meter_->setVisible(!on);
+}
+
+std::function<bool(QWidget*, bool, QString&, platform::DialEntry&)>& TIFtpDfue::EntryForm() {
+  static std::function<bool(QWidget*, bool, QString&, platform::DialEntry&)> f =
+      [](QWidget* parent, bool isNew, QString& name, platform::DialEntry& entry) {
+        auto str = [](const char* key) { return GetUserString("TIFtpDfue", QString::fromLatin1(key)); };
+        QDialog form(parent);
+        form.setObjectName("DialEntryForm");
+        form.setWindowTitle(str(isNew ? "ENTRYNEW" : "ENTRYEDIT"));
+        auto* layout = new QFormLayout(&form);
+        auto* nameEdit = new QLineEdit(name, &form);
+        nameEdit->setObjectName("EntryName");
+        nameEdit->setEnabled(isNew);
+        auto* phone = new QLineEdit(entry.phoneNumber, &form);
+        phone->setObjectName("EntryPhone");
+        auto* user = new QLineEdit(entry.userName, &form);
+        user->setObjectName("EntryUser");
+        auto* device = new QLineEdit(entry.device, &form);
+        device->setObjectName("EntryDevice");
+        device->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+        layout->addRow(str("ENTRYNAME"), nameEdit);
+        layout->addRow(str("ENTRYPHONE"), phone);
+        layout->addRow(str("ENTRYUSER"), user);
+        layout->addRow(str("ENTRYDEVICE"), device);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+        layout->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+        if (form.exec() != QDialog::Accepted) return false;
+        name = nameEdit->text().trimmed();
+        entry.phoneNumber = phone->text().trimmed();
+        entry.userName = user->text().trimmed();
+        entry.device = device->text().trimmed();
+        return true;
+      };
+  return f;
+}
+
+void TIFtpDfue::neuerEintrag1Click() {
+  QString name;
+  platform::DialEntry entry;
+  if (EntryForm()(this, true, name, entry)) session_->NewEntry(name, entry);
+}
+
+void TIFtpDfue::Eintragbearbeiten1Click() {
+  platform::DialUp* dialer = session_->Dialer();
+  if (!dialer) return;
+  QString name = dialer->params.entryName;
+  platform::DialEntry entry;
+  if (const int rc = dialer->ReadEntry(name, entry)) {
+    ShowTranslatedMessage(DialUpErrorText(rc), platform::MsgType::Plain, platform::mbOK);
+    return;
+  }
+  if (EntryForm()(this, false, name, entry)) session_->EditEntry(entry);
+}
+
+void TIFtpDfue::Eintraglschen1Click() { session_->DeleteEntry(); }

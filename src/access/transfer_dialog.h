@@ -3,6 +3,7 @@
 // activity, percent meter, bytes, rate and time left, the status line) and offers its menu for
 // the manual mode; the session closes the dialog with its result (Accepted = OK).
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "access/transfer_session.h"
@@ -27,6 +28,17 @@ class TIFtpDfue : public QDialog {
   int TransferResult() const { return result_; }
   QString StatusText() const;
 
+  // Entry-choice mode (the settings dialog): the phonebook menu and "Schliessen" are enabled, the
+  // connection label and the meter hidden; no connection is made.
+  void SetEntryChoiceMode(bool on);
+  // The form of a phonebook entry (name only when new); false when cancelled. Tests replace it.
+  static std::function<bool(QWidget* parent, bool isNew, QString& name, platform::DialEntry& entry)>& EntryForm();
+
+  // The phonebook menu.
+  void neuerEintrag1Click();
+  void Eintragbearbeiten1Click();
+  void Eintraglschen1Click();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void reject() override;  // Escape and the window's close box cancel like the menu
@@ -40,6 +52,9 @@ class TIFtpDfue : public QDialog {
   QMenuBar* menu_ = nullptr;
   QMenu* call1_ = nullptr;
   QMenu* ftp1_ = nullptr;
+  QMenu* phonebook_ = nullptr;
+  QAction* close_ = nullptr;
+  bool refreshing_ = false;
   QAction* ftpLogin_ = nullptr;
   QAction* download1_ = nullptr;
   QAction* abbrechen1_ = nullptr;

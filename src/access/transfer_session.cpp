@@ -10,6 +10,7 @@
 #include "access/ftp_host.h"
 #include "access/ftp_reply.h"
 #include "base/app_state.h"
+#include "base/formatting.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "platform/dialogs.h"
@@ -37,6 +38,9 @@ TransferOptions TransferOptionsFromSettings() {
   o.ftpName = s.FtpName;
   o.ftpPassword = s.FtpPw;
   o.dialNumber = s.Dfue;
+  o.dialEntry = s.DfueEintrag;
+  o.groupName = s.GruppenName;
+  o.groupPassword = s.GruppenPw;
   o.paketname = s.Paketname;
   o.partLetter = s.EastWest;
   o.dataDir = App().DataDir;
@@ -80,6 +84,13 @@ TransferSession::TransferSession(const QStringList& requestList, const QString& 
   connect(&client_, &FtpClient::timedOut, this, &TransferSession::OnTimedOut);
   connect(&client_, &FtpClient::limitReached, this, &TransferSession::OnLimitReached);
   connect(&client_, &FtpClient::restarted, this, &TransferSession::OnRestarted);
+  if (options_.connectionKind == 1) {
+    dialer_ = platform::DialUpFactory()();
+    connect(dialer_.get(), &platform::DialUp::dialStatus, this, &TransferSession::OnDialStatus);
+    connect(dialer_.get(), &platform::DialUp::dialError, this, &TransferSession::OnDialError);
+    connect(dialer_.get(), &platform::DialUp::connected, this, &TransferSession::OnDialConnected);
+    connect(dialer_.get(), &platform::DialUp::disconnected, this, &TransferSession::OnDialDisconnected);
+  }
 }
 
 TransferSession::~TransferSession() = default;
@@ -98,12 +109,22 @@ void TransferSession::StartCloseTimer() {
 void TransferSession::Activate() {
   FilesLeft = int(requestList_.size());
   TransferResult = 1;
+  if (dialer_) dialer_->hangupOnDestroy = options_.closeConnection;
+  DialConnected = false;
   switch (options_.connectionKind) {
     case 0:
     case 2: StartConnection(false); break;
     default:
-      // Dial-up: the line is made by the dial-up connection, which is not available here; nothing
-      // starts until the user connects by hand or cancels.
+      if (!RasAvailable()) break;  // the user can only cancel
+      if (dialer_->ConnectState(QString()) != platform::kStateConnected) {
+        StartConnection(true);
+        break;
+      }
+      // A line is up already (one left open by the previous download): it is used as if this
+      // dialog had dialled it, and closed afterwards as "Close Connection" says.
+      RefreshList1();
+      ApplyDialParams();
+      OnDialConnected();
       break;
   }
   Q_EMIT changed();
@@ -114,8 +135,12 @@ void TransferSession::StartConnection(bool viaDialUp) {
   TransferResult = 1;
   CurrentRemoteName = packageFileName_.toLower();
   if (viaDialUp) {
+    RefreshList1();
+    ReadDialParams();
     label1 = " Connecting to: " + options_.dialNumber;
-    SetStatus(Str("STR7"));
+    if (options_.automatic) DialUp();
+    else SetStatus(Str("STR7"));
+    Q_EMIT changed();
     return;
   }
   label1 = QStringLiteral(" Connecting via Internet,LAN or DSL");
@@ -151,6 +176,7 @@ void TransferSession::FtpLogin() {
   loginPending_ = client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword);
   if (!loginPending_) {
     ShowTranslatedMessage(QStringLiteral("Login failed"), platform::MsgType::Plain, platform::mbOK);
+    if (options_.connectionKind == 1 && RasAvailable()) HangUpLine();
     StartCloseTimer();
   }
   Q_EMIT changed();
@@ -370,18 +396,186 @@ void TransferSession::OnClosedOrLoggedOut(const QString& statusText) {
 
 void TransferSession::Cancel() {
   TransferResult = 2;
+  cancelRequested = true;
   const bool running = client_.Abort();
   if (client_.Connected() && !running) client_.Logout();
-  if (!ClosingStarted) StartCloseTimer();
+  // A dial-up line is hung up; its "disconnected" closes the dialog when the line was up.
+  if (options_.connectionKind == 1 && RasAvailable()) HangUpLine();
+  else if (!ClosingStarted) StartCloseTimer();
 }
 
 void TransferSession::Logout() { client_.Logout(); }
 
 void TransferSession::CloseTimerFired() {
   closeTimer_.stop();
-  // Hanging up a dial-up line belongs to the dial-up connection; here only the flag is kept.
-  if (options_.closeConnection) ClosingStarted = true;
   if (finishedEmitted) return;
+  if (options_.closeConnection) {
+    if (options_.connectionKind == 1 && RasAvailable()) {
+      dialer_->hangupOnDestroy = true;
+      if (options_.automatic || ShowTranslatedMessage(Str("STR31"), platform::MsgType::Warning,
+                                                      platform::mbYes | platform::mbNo) == platform::mbYes)
+        HangUpLine();
+    }
+    ClosingStarted = true;
+  } else if (dialer_) {
+    // The line stays up for the next download or other programs.
+    dialer_->hangupOnDestroy = false;
+  }
+  closeTimer_.stop();  // the hang-up's "disconnected" must not close a second time
   finishedEmitted = true;
   Q_EMIT finished(TransferResult);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Dial-up
+
+QString DialUpErrorText(int code) {
+  const QString text = GetUserString(kTable, "RAS" + QString::number(code));
+  if (!text.isEmpty()) return text;
+  return GetUserString(kTable, "RASERR").arg(code);
+}
+
+QString DialUpStatusText(int state) {
+  const QString text = GetUserString(kTable, "RASSTATE" + QString::number(state));
+  if (!text.isEmpty()) return text;
+  return GetUserString(kTable, "RASSTATE").arg(state);
+}
+
+bool TransferSession::RasAvailable() const { return dialer_ && dialer_->Available(); }
+
+void TransferSession::RefreshList1() {
+  if (!dialer_) return;
+  QStringList list;
+  const int rc = dialer_->ListEntries(list);
+  if (rc != platform::kDialOk) {
+    SetStatus(DialUpErrorText(rc));
+    return;
+  }
+  entries = list;
+  if (!entries.isEmpty()) {
+    // The entry of the settings is named even when the phonebook no longer has it: the dial
+    // then fails with the error for a missing entry.
+    entryText = options_.dialEntry.isEmpty() ? entries.first() : options_.dialEntry;
+    dialer_->params.entryName = entryText;
+    SetStatus(entryText);
+  }
+  Q_EMIT changed();
+}
+
+void TransferSession::ReadDialParams() {
+  if (!dialer_) return;
+  platform::DialParams stored;
+  const int rc = dialer_->GetEntryDialParams(stored);
+  if (rc != platform::kDialOk) {
+    SetStatus(DialUpErrorText(rc));
+    return;
+  }
+  // Only the callback number outlives ApplyDialParams().
+  const QString entry = dialer_->params.entryName;
+  dialer_->params = stored;
+  dialer_->params.entryName = entry;
+}
+
+void TransferSession::ApplyDialParams() {
+  if (!dialer_) return;
+  platform::DialParams& p = dialer_->params;
+  p.entryName = entryText;
+  p.password = options_.groupPassword;
+  p.userName = options_.groupName;
+  p.domain.clear();
+  p.phoneNumber = options_.dialNumber;
+}
+
+void TransferSession::DialUp() {
+  if (!dialer_) return;
+  ApplyDialParams();
+  if (options_.dialDelayMs > 0) WaitMs(options_.dialDelayMs);
+  TransferResult = 1;
+  const int rc = dialer_->Dial();
+  // A dial that cannot even start is reported like one that fails, not left waiting in silence.
+  if (rc != platform::kDialOk) OnDialError(rc);
+}
+
+void TransferSession::HangUpLine() {
+  if (dialer_) dialer_->HangUp();
+}
+
+void TransferSession::Hangup1Click() {
+  if (options_.connectionKind == 1 && RasAvailable()) HangUpLine();
+}
+
+void TransferSession::OnDialStatus(int state) {
+  QString text;
+  switch (state) {
+    case platform::kStateOpenPort: text = Str("STR28"); break;
+    case platform::kStatePortOpened: text = Str("STR29"); break;
+    case platform::kStateConnectDevice: text = Str("STR26"); break;
+    case platform::kStateDeviceConnected: text = Str("STR27"); break;
+    case platform::kStateAuthenticate: text = Str("STR14"); break;
+    case platform::kStateAuthenticated: text = Str("STR15"); break;
+    default: text = DialUpStatusText(state); break;
+  }
+  SetStatus(text);
+}
+
+void TransferSession::OnDialError(int code) {
+  const QString text = DialUpErrorText(code);
+  SetStatus(text);
+  TransferResult = 2;
+  if (ShowTranslatedMessage(text, platform::MsgType::Information, platform::mbOK) == platform::mbOK)
+    StartCloseTimer();
+}
+
+void TransferSession::OnDialConnected() {
+  DialConnected = true;
+  label1 = Str("STR9") + options_.dialNumber;
+  if (options_.automatic) {
+    SetStatus(Str("STR10"));
+    FtpLogin();
+  } else {
+    SetStatus(Str("STR20"));
+  }
+}
+
+void TransferSession::OnDialDisconnected() {
+  // Every dial begins with a hang-up; its event passes while no line of ours was up.
+  if (!DialConnected) return;
+  DialConnected = false;
+  SetStatus(Str("STR6"));
+  StartCloseTimer();
+}
+
+void TransferSession::EntryselectChange(const QString& text) {
+  entryText = text;
+  if (dialer_) dialer_->params.entryName = text;
+  options_.dialEntry = text;
+  Config().DfueEintrag = text;
+}
+
+void TransferSession::ActivateEntryChoice() {
+  if (dialer_) dialer_->hangupOnDestroy = options_.closeConnection;
+  RefreshList1();
+  options_.dialEntry = entryText;
+  Config().DfueEintrag = entryText;
+  SetStatus(Str("STR22"));
+}
+
+void TransferSession::NewEntry(const QString& name, const platform::DialEntry& entry) {
+  if (!dialer_) return;
+  const int rc = dialer_->CreateEntry(name, entry);
+  if (rc == platform::kDialOk) RefreshList1();
+  else ShowTranslatedMessage(DialUpErrorText(rc), platform::MsgType::Plain, platform::mbOK);
+}
+
+void TransferSession::EditEntry(const platform::DialEntry& entry) {
+  if (!dialer_) return;
+  const int rc = dialer_->EditEntry(dialer_->params.entryName, entry);
+  if (rc != platform::kDialOk) ShowTranslatedMessage(DialUpErrorText(rc), platform::MsgType::Plain, platform::mbOK);
+}
+
+void TransferSession::DeleteEntry() {
+  if (!dialer_) return;
+  const int rc = dialer_->DeleteEntry(dialer_->params.entryName);
+  if (rc == platform::kDialOk) RefreshList1();
+  else ShowTranslatedMessage(DialUpErrorText(rc), platform::MsgType::Plain, platform::mbOK);
 }

@@ -22,9 +22,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 #include "access/ftp_client.h"
 #include "base/edition.h"
+#include "platform/dial_up.h"
 
 struct TransferOptions {
   int connectionKind = 0;  // 0 existing internet connection, 1 dial-up, 2 LAN/DSL
@@ -34,6 +36,9 @@ struct TransferOptions {
   bool proxy = false;
   QString ftpName, ftpPassword;  // the login is "sf" + ftpName
   QString dialNumber;            // "DFÜ"
+  QString dialEntry;             // "DFÜ Eintrag"
+  QString groupName, groupPassword;  // "Gruppen Name", "Gruppen Pw": the login on the access server
+  int dialDelayMs = 500;         // pause before each dial
   QString paketname;             // display name of the package
   QString partLetter;            // "EastWest"
   QString dataDir;               // ends in '/'
@@ -49,6 +54,10 @@ struct TransferOptions {
 
 // The options from the settings in force, the program's data directory and the server host.
 TransferOptions TransferOptionsFromSettings();
+
+// The texts of the dial-up error numbers and of the dial-up progress states.
+QString DialUpErrorText(int code);
+QString DialUpStatusText(int state);
 
 // The status text and message for an FTP error reply (`text` is the server's reply text).
 QString FtpErrorMessage(int code, const QString& text);
@@ -85,6 +94,27 @@ class TransferSession : public QObject {
   double bytesPerSecond = 0;
   double secondsLeft = -1; // -1: not known
   bool finishedEmitted = false;
+  bool cancelRequested = false;  // Cancel was chosen once
+
+  // Dial-up (connection kind 1, and the phonebook in entry-choice mode).
+  bool DialConnected = false;    // a line this dialog uses is up
+  // Linux has no system dial dialog: dialling is always asynchronous with progress events.
+  static constexpr bool IsNtPlatform = false;
+  QStringList entries;           // the items of Entryselect
+  QString entryText;             // its text
+  platform::DialUp* Dialer() const { return dialer_.get(); }
+  bool RasAvailable() const;
+  void RefreshList1();
+  void ReadDialParams();
+  void ApplyDialParams();
+  void DialUp();                 // also the menu "Wählen"
+  void Hangup1Click();
+  void EntryselectChange(const QString& text);
+  void ActivateEntryChoice();    // activation in entry-choice mode
+  // The phonebook menu; a failure is shown as a plain message with the error text.
+  void NewEntry(const QString& name, const platform::DialEntry& entry);
+  void EditEntry(const platform::DialEntry& entry);
+  void DeleteEntry();
 
   const TransferOptions& Options() const { return options_; }
   FtpClient& Client() { return client_; }
@@ -112,6 +142,11 @@ class TransferSession : public QObject {
   void OnClosedOrLoggedOut(const QString& statusText);
   void CloseTimerFired();
   bool FinishFile(qint64 bytes, QString* problem);
+  void HangUpLine();
+  void OnDialStatus(int state);
+  void OnDialError(int code);
+  void OnDialConnected();
+  void OnDialDisconnected();
   QString Str(const QString& key) const;
 
   QStringList requestList_;
@@ -126,4 +161,5 @@ class TransferSession : public QObject {
   bool limitIsSpace_ = false;  // the retrieve's bound is the free space, not the size
   qint64 startBytes_ = 0;  // bytes in the file when its retrieve started
   QElapsedTimer transferClock_;
+  std::unique_ptr<platform::DialUp> dialer_;
 };

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "access/transfer_dialog.h"
 #include "base/app_state.h"
 #include "base/codepage.h"
 #include "base/numbers.h"
@@ -25,6 +26,7 @@
 #include "base/translation.h"
 #include "base/translation_ui.h"
 #include "chart/gps_position.h"
+#include "platform/dial_up.h"
 #include "platform/platform.h"
 #include "platform/screen_image.h"
 #include "platform/gps_source.h"
@@ -187,23 +189,22 @@ QValidator::State TMinSecSpinBox::validate(QString& input, int&) const {
 // ---------------------------------------------------------------------------------------------
 
 std::function<QStringList()>& TFEinstel::DialUpEntries() {
-  // Dial-up entries are pppd's peer files.
   static std::function<QStringList()> f = [] {
-    return QDir(QStringLiteral("/etc/ppp/peers")).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList entries;
+    platform::DialUpFactory()()->ListEntries(entries);
+    return entries;
   };
   return f;
 }
 
 std::function<bool(QWidget*)>& TFEinstel::ChooseDialUpEntry() {
+  // The transfer dialog in entry-choice mode: choose, create, edit and delete phonebook entries;
+  // the entry chosen is "DFÜ Eintrag" when it closes.
   static std::function<bool(QWidget*)> f = [](QWidget* parent) {
-    const QStringList entries = DialUpEntries()();
-    if (entries.isEmpty()) return false;
-    bool ok = false;
-    const int current = std::max<int>(0, int(entries.indexOf(Config().DfueEintrag)));
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("DFÜ Eintrag"), QString(), entries, current,
-                                                 false, &ok);
-    if (!ok || chosen.isEmpty()) return false;
-    Config().DfueEintrag = chosen;
+    TIFtpDfue dialog(QStringList(), QString(), TransferOptionsFromSettings(), parent);
+    dialog.SetEntryChoiceMode(true);
+    dialog.exec();
+    dialog.SetEntryChoiceMode(false);
     return true;
   };
   return f;

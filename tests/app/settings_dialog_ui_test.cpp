@@ -1,9 +1,15 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "access/transfer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "app/startup.h"
@@ -11,6 +17,7 @@
 #include "base/settings.h"
 #include "base/translation.h"
 #include "chart/map_window.h"
+#include "platform/dial_up.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
 
@@ -612,4 +619,40 @@ TEST_F(SettingsDialogTest, StationsOfTheSequenceFromTheSelectionFile) {
   ASSERT_EQ(dialog->OvcLB->count(), 2);
   EXPECT_EQ(dialog->OvcLB->item(1)->text(), "Arkona");
   EXPECT_EQ(ReadFile(dir.file("aktselect.txt")), file);
+}
+
+// "Wahl der DFÜ" opens the transfer window in entry-choice mode; the entry chosen there becomes
+// "DFÜ Eintrag" and "Device".
+TEST_F(SettingsDialogTest, ChoosingTheDialUpEntryInThePhonebookWindow) {
+  Start("osmara");
+  Config().Devicenr = 2;
+  Config().Device = "LAN/DSL";
+  Config().DfueEintrag.clear();
+  const auto savedFactory = platform::DialUpFactory();
+  platform::DialUpFactory() = [] {
+    auto d = std::make_unique<platform::ScriptedDialUp>();
+    d->entries = {"marvek", "t-isdn"};
+    return std::unique_ptr<platform::DialUp>(std::move(d));
+  };
+  Show();
+  QString status;
+  bool phonebookMode = false;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TIFtpDfue*>(QApplication::activeModalWidget());
+    if (!window) return;
+    QCoreApplication::processEvents();
+    status = window->StatusText();
+    phonebookMode = window->findChild<QMenu*>("DFEintrag1")->isEnabled();
+    window->findChild<QComboBox*>("Entryselect")->setCurrentIndex(1);
+    window->findChild<QAction*>("Beenden1")->trigger();
+  });
+  dialog->RGVerbindung->Button(3)->click();
+  platform::DialUpFactory() = savedFactory;
+  EXPECT_TRUE(phonebookMode);
+  EXPECT_EQ(status, "Wahl/Bearbeiten des DFÜ Eintrags");
+  EXPECT_EQ(Config().DfueEintrag, "t-isdn");
+  EXPECT_EQ(Config().Device, "t-isdn");
+  EXPECT_EQ(Config().Devicenr, 1);
+  EXPECT_EQ(dialog->RGVerbindung->ItemIndex(), 2);
+  EXPECT_EQ(dialog->StatusBar1->text(), "Verbindung über: t-isdn");
 }
