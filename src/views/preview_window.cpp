@@ -52,19 +52,8 @@ Tpreview::Tpreview(SheetDrawing draw, std::function<void()> print, QWidget* main
   ToolBar1->setOrientation(Qt::Vertical);
   ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: silver; border: none; }"));
-  auto button = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setIcon(style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setMinimumWidth(30);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->addWidget(b);
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", QString::fromUtf8("zurück"), QStyle::SP_ArrowBack);
-  ToolButton2 = button("ToolButton2", QStringLiteral("drucken"), QStyle::SP_FileIcon);
+  ToolButton1 = AddButton("ToolButton1", QString::fromUtf8("zurück"), QStyle::SP_ArrowBack);
+  ToolButton2 = AddButton("ToolButton2", QStringLiteral("drucken"), QStyle::SP_FileIcon);
   connect(ToolButton1, &QToolButton::clicked, this, &QDialog::accept);
   connect(ToolButton2, &QToolButton::clicked, this, [this] {
     accept();
@@ -72,6 +61,18 @@ Tpreview::Tpreview(SheetDrawing draw, std::function<void()> print, QWidget* main
   });
   page_ = new SheetPageArea(this);
   InstallTranslation(this, QStringLiteral("Tpreview"));
+}
+
+QToolButton* Tpreview::AddButton(const char* name, const QString& text, QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(ToolBar1);
+  b->setObjectName(QLatin1String(name));
+  b->setText(text);
+  b->setIcon(style()->standardIcon(icon));
+  b->setAutoRaise(true);
+  b->setMinimumWidth(30);
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolBar1->addWidget(b);
+  return b;
 }
 
 void Tpreview::Activate() {
