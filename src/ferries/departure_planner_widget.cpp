@@ -171,12 +171,15 @@ void TPlannerPanel::FillTable(const Source& source) {
         f.setBold(true);
         item->setFont(f);
       }
-      if (p.BeyondForecast) item->setToolTip(Str("PLAN8"));
+      if (c == 6) item->setToolTip(cells[c]);
+      else if (p.BeyondForecast) item->setToolTip(Str("PLAN8"));
       PlanTable->setItem(r, c, item);
     }
   }
-  PlanTable->resizeColumnsToContents();
-  PlanTable->horizontalHeader()->setStretchLastSection(true);
+  // The numbers as wide as they need; the warnings take the rest of the width (each in full as
+  // its tool tip), so that the table needs no sideways scrolling.
+  for (int c = 0; c + 1 < PlanTable->columnCount(); ++c) PlanTable->resizeColumnToContents(c);
+  PlanTable->horizontalHeader()->setSectionResizeMode(PlanTable->columnCount() - 1, QHeaderView::Stretch);
 }
 
 // ---------------------------------------------------------------- other editions

@@ -166,9 +166,13 @@ void TFerries::BuildUi() {
   ALabel->setObjectName("ALabel");
   BLabel = new QLabel("2nd harbour", Panel1);
   BLabel->setObjectName("BLabel");
-  p1->addWidget(new QLabel("from:", Panel1), 0, 0);
+  auto* fromLabel = new QLabel("from:", Panel1);
+  fromLabel->setObjectName("LVon");
+  auto* toLabel = new QLabel("to:", Panel1);
+  toLabel->setObjectName("LNach");
+  p1->addWidget(fromLabel, 0, 0);
   p1->addWidget(ALabel, 0, 1, 1, 2);
-  p1->addWidget(new QLabel("to:", Panel1), 0, 3);
+  p1->addWidget(toLabel, 0, 3);
   p1->addWidget(BLabel, 0, 4, 1, 2);
   auto* depLabel = new QLabel("Departure (LT)", Panel1);
   depLabel->setObjectName("LAbfahrt");

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "base/translation_ui.h"
 #include "platform/print_bitmap_ui.h"
@@ -88,9 +89,13 @@ void Tpreview::Activate() {
 }
 
 void Tpreview::FitPage() {
-  ToolBar1->setGeometry(0, 0, ToolBar1->sizeHint().width(), height());
-  // The page is fitted into the client area to the right of the tool bar's 20 reserved pixels.
-  const QRect r = FitPreviewPage(size(), sheet_);
+  const int bar = ToolBar1->sizeHint().width();
+  ToolBar1->setGeometry(0, 0, bar, height());
+  // The page is fitted into the client area to the right of the tool bar's 20 reserved pixels;
+  // a tool bar wider than those (its captions in today's fonts) moves the page right of it, so
+  // that no button lies under the page.
+  const int extra = std::max(0, bar - 20);
+  const QRect r = FitPreviewPage(QSize(width() - extra, height()), sheet_).translated(extra, 0);
   page_->setGeometry(r);
 }
 
