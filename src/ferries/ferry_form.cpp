@@ -921,9 +921,11 @@ void TFerries::PreviewClick() {
   if (!v) return;
   WarningTexts = v->Warnings;
   TrendTexts = v->Trend;
-  std::optional<platform::BusyCursor> busy(std::in_place);
-  const SheetPage page = Page();
-  busy.reset();
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = Page();
+  }
   Tpreview preview([voyage = *v, page](QPainter& canvas, int sign) {
                      platform::BusyCursor drawing;
                      DrawVoyageSheet(canvas, sign, voyage, page);
@@ -939,18 +941,21 @@ void TFerries::PrintClick() {
   }
   const std::optional<Voyage> v = ComputeCurrentVoyage();
   if (!v) return;
-  std::optional<platform::BusyCursor> busy(std::in_place);
-  const SheetPage page = Page();
-  busy.reset();
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = Page();
+  }
   QPainter* canvas = platform::BeginMetricPrintJob(QStringLiteral("Voyage Forecast"), QPageLayout::Landscape);
   if (!canvas) return;
-  busy.emplace();
-  QFont font(QStringLiteral("ARIAL"));
-  canvas->setFont(font);
-  platform::SetMetricFontSize(8, *canvas);
-  DrawVoyageSheet(*canvas, +1, *v, page);
-  platform::EndMetricPrintJob();
-  busy.reset();
+  {
+    platform::BusyCursor busy;
+    QFont font(QStringLiteral("ARIAL"));
+    canvas->setFont(font);
+    platform::SetMetricFontSize(8, *canvas);
+    DrawVoyageSheet(*canvas, +1, *v, page);
+    platform::EndMetricPrintJob();
+  }
   ReturnClick();
 }
 
@@ -997,16 +1002,20 @@ void TFerries::ReturnClick() {
 }
 
 std::unique_ptr<Tpreview> MakeRouteSheetPreview(QWidget* mainWindow) {
-  std::optional<platform::BusyCursor> busy(std::in_place);
-  const Voyage v = CurrentRouteSheetVoyage();
-  busy.reset();
+  Voyage v;
+  {
+    platform::BusyCursor busy;
+    v = CurrentRouteSheetVoyage();
+  }
   for (const QString& message : VoyageMessages(v))
     ShowTranslatedMessage(message, platform::MsgType::Warning, platform::mbOK);
   if (v.Status != VoyageStatus::Ok) return nullptr;
   const RouteData& route = Route();
-  busy.emplace();
-  const SheetPage page = CurrentSheetPage(QString(), route.RouteFrom, route.RouteTo, true);
-  busy.reset();
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = CurrentSheetPage(QString(), route.RouteFrom, route.RouteTo, true);
+  }
   auto print = [v, page] {
     QPainter* canvas = platform::BeginMetricPrintJob(QStringLiteral("Voyage Forecast"), QPageLayout::Landscape);
     if (!canvas) return;
