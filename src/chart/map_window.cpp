@@ -1019,8 +1019,13 @@ void TFKarte::EnrouteClick() {
   // Outside Delmar the view shows the planned route's weather; without one there is nothing.
   if (!delmar && !RoutePlanned()) return;
   if (!delmar) ComputeRoute();
+  // The ferry form works over the map: the map's return and print buttons wait until it closes.
+  const char* const waiting[] = {"Returnbutton", "DruckButton"};
+  if (delmar)
+    for (const char* name : waiting) SetButtonEnabled(name, false);
   if (g_enrouteHook) g_enrouteHook(this);
   if (delmar) {
+    for (const char* name : waiting) SetButtonEnabled(name, true);
     // The ferry form may have chosen another ship and route: the map shows that one now.
     Plots().Selection.clear();
     Plots().SelectionDistance.clear();

@@ -27,8 +27,10 @@
 #include "base/translation_ui.h"
 #include "chart/route_state.h"
 #include "data/data_state.h"
+#include "ferries/departure_planner_widget.h"
 #include "ferries/route_db.h"
 #include "ferries/voyage_sheet.h"
+#include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/print_bitmap_ui.h"
 #include "views/preview_window.h"
@@ -164,9 +166,13 @@ void TFerries::BuildUi() {
   ALabel->setObjectName("ALabel");
   BLabel = new QLabel("2nd harbour", Panel1);
   BLabel->setObjectName("BLabel");
-  p1->addWidget(new QLabel("from:", Panel1), 0, 0);
+  auto* fromLabel = new QLabel("from:", Panel1);
+  fromLabel->setObjectName("LVon");
+  auto* toLabel = new QLabel("to:", Panel1);
+  toLabel->setObjectName("LNach");
+  p1->addWidget(fromLabel, 0, 0);
   p1->addWidget(ALabel, 0, 1, 1, 2);
-  p1->addWidget(new QLabel("to:", Panel1), 0, 3);
+  p1->addWidget(toLabel, 0, 3);
   p1->addWidget(BLabel, 0, 4, 1, 2);
   auto* depLabel = new QLabel("Departure (LT)", Panel1);
   depLabel->setObjectName("LAbfahrt");
@@ -298,42 +304,29 @@ void TFerries::BuildUi() {
   p4->setRowStretch(15, 1);
   right->addWidget(panel4, 1);
 
-  // Panel 5: the departure planner.
-  Panel5 = new QWidget(this);
+  // Panel 5: the departure planner, for the ship chosen in the direction chosen.
+  Panel5 = new TPlannerPanel(
+      false,
+      [this]() -> std::optional<TPlannerPanel::Source> {
+        FerryShip ship = Ship();
+        if (ship.Speed <= 0) ship.Speed = 15;
+        TPlannerPanel::Source source;
+        const bool forward = ForwardDirection;
+        source.VoyageAt = [ship, forward](TDateTime departure) {
+          return ComputeVoyage(ShipVoyageInputs(ship, departure, forward));
+        };
+        source.WaveLimitM = ship.WavesH;
+        source.WindLimitKt = BftToKt(int(Nearest(ship.WindFf)));
+        return source;
+      },
+      this);
   Panel5->setObjectName("Panel5");
-  auto* p5 = new QVBoxLayout(Panel5);
-  auto* range = new QHBoxLayout;
-  PlanFrom = Edit(Panel5, "PlanFrom", 110);
-  PlanFrom->setInputMask("99/99 99:99");
-  PlanTo = Edit(Panel5, "PlanTo", 110);
-  PlanTo->setInputMask("99/99 99:99");
-  PlanEvery = Edit(Panel5, "PlanEvery", 40);
-  PlanEvery->setText("3");
-  auto* planGo = new QToolButton(Panel5);
-  planGo->setObjectName("PlanGo");
-  planGo->setText("Compare departures");
-  auto label = [&](const char* name, const char* text) {
-    auto* l = new QLabel(QLatin1String(text), Panel5);
-    l->setObjectName(QLatin1String(name));
-    range->addWidget(l);
-  };
-  label("LPlanFrom", "from (LT)");
-  range->addWidget(PlanFrom);
-  label("LPlanTo", "to (LT)");
-  range->addWidget(PlanTo);
-  label("LPlanEvery", "every [h]");
-  range->addWidget(PlanEvery);
-  range->addWidget(planGo);
-  range->addStretch();
-  p5->addLayout(range);
-  PlanTable = new QTableWidget(Panel5);
-  PlanTable->setObjectName("PlanTable");
-  PlanTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  PlanTable->verticalHeader()->hide();
-  p5->addWidget(PlanTable, 1);
+  PlanFrom = Panel5->PlanFrom;
+  PlanTo = Panel5->PlanTo;
+  PlanEvery = Panel5->PlanEvery;
+  PlanTable = Panel5->PlanTable;
   right->addWidget(Panel5, 1);
-  connect(planGo, &QToolButton::clicked, this, &TFerries::CompareClick);
-  for (QWidget* panel : {Panel1, Panel2, panel3, panel4, Panel5}) panel->hide();
+  for (QWidget* panel : {Panel1, Panel2, panel3, panel4, static_cast<QWidget*>(Panel5)}) panel->hide();
 
   // Wiring.
   connect(BtnFirst, &QToolButton::clicked, this, [this] { MoveRecord(0); });
@@ -441,6 +434,7 @@ void TFerries::Activate() {
   }
   WarningTexts.clear();
   TrendTexts.clear();
+  Panel5->PlanFrom->clear();  // the planner starts afresh from the departure chosen
   NavTextLines = ReadNoticeLines(App().DataDir, "navtex.txt").value_or(QStringList());
   Previewbtn->setEnabled(false);
   Printbtn->setEnabled(false);
@@ -571,11 +565,13 @@ void TFerries::ShowPanel(int n) {
     default:
       // The planner starts with the departure chosen and runs to the end of the forecast.
       Label2->hide();
-      if (PlanFrom->text().remove(QRegularExpression("[/ :]")).isEmpty()) {
-        PlanFrom->setText(EAbfahrt->text());
+      if (Panel5->RangeEmpty()) {
         const DataState& data = Data();
-        const TDateTime end = data.FirstForecastTime - UtcBiasAt(Today) + (data.SlotCount - 2) * data.TimeStepHours / 24.0;
-        PlanTo->setText(FormatDateTime("dd/mm hh:nn", end));
+        const TDateTime end = data.FirstForecastTime - UtcBiasAt(Today) + (data.SlotCount - 1) * data.TimeStepHours / 24.0;
+        const int year = FromDayCount(Today).date().year();
+        const TDateTime from = ReadDepartureField(EAbfahrt->text(), year).value_or(Today);
+        Panel5->SetRange(from, end, 3, Today);
+        Panel5->CompareClick();
       }
       break;
   }
@@ -925,8 +921,15 @@ void TFerries::PreviewClick() {
   if (!v) return;
   WarningTexts = v->Warnings;
   TrendTexts = v->Trend;
-  const SheetPage page = Page();
-  Tpreview preview([voyage = *v, page](QPainter& canvas, int sign) { DrawVoyageSheet(canvas, sign, voyage, page); },
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = Page();
+  }
+  Tpreview preview([voyage = *v, page](QPainter& canvas, int sign) {
+                     platform::BusyCursor drawing;
+                     DrawVoyageSheet(canvas, sign, voyage, page);
+                   },
                    [this] { PrintClick(); }, parentWidget() ? parentWidget() : this);
   preview.exec();
 }
@@ -938,14 +941,21 @@ void TFerries::PrintClick() {
   }
   const std::optional<Voyage> v = ComputeCurrentVoyage();
   if (!v) return;
-  const SheetPage page = Page();
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = Page();
+  }
   QPainter* canvas = platform::BeginMetricPrintJob(QStringLiteral("Voyage Forecast"), QPageLayout::Landscape);
   if (!canvas) return;
-  QFont font(QStringLiteral("ARIAL"));
-  canvas->setFont(font);
-  platform::SetMetricFontSize(8, *canvas);
-  DrawVoyageSheet(*canvas, +1, *v, page);
-  platform::EndMetricPrintJob();
+  {
+    platform::BusyCursor busy;
+    QFont font(QStringLiteral("ARIAL"));
+    canvas->setFont(font);
+    platform::SetMetricFontSize(8, *canvas);
+    DrawVoyageSheet(*canvas, +1, *v, page);
+    platform::EndMetricPrintJob();
+  }
   ReturnClick();
 }
 
@@ -979,60 +989,7 @@ void TFerries::PrintNotices() {
   platform::EndMetricPrintJob();
 }
 
-void TFerries::CompareClick() {
-  const int year = FromDayCount(Today).date().year();
-  const auto from = ReadDepartureField(PlanFrom->text(), year);
-  const auto to = ReadDepartureField(PlanTo->text(), year);
-  bool ok = false;
-  const double every = PlanEvery->text().toDouble(&ok);
-  if (!from || !to || !ok || !(every >= 0.25)) {
-    ShowTranslatedMessage(Str("STR17"), platform::MsgType::Warning, platform::mbOK);
-    return;
-  }
-  FerryShip ship = Ship();
-  if (ship.Speed <= 0) ship.Speed = 15;
-  const double windLimit = BftToKt(int(Nearest(ship.WindFf)));
-  const std::vector<PlannedDeparture> plan = PlanDepartures(
-      [&](TDateTime departure) {
-        return ComputeVoyage(ShipVoyageInputs(ship, departure, ForwardDirection));
-      },
-      *from, *to, every, ship.WavesH, windLimit);
-  QStringList heads;
-  for (const char* key : {"PLAN1", "PLAN2", "PLAN3", "PLAN4", "PLAN5", "PLAN6", "PLAN7"}) heads << Str(key);
-  PlanTable->clear();
-  PlanTable->setColumnCount(int(heads.size()));
-  PlanTable->setHorizontalHeaderLabels(heads);
-  PlanTable->setRowCount(int(plan.size()));
-  double worst = 0;
-  for (const PlannedDeparture& p : plan) worst = std::max(worst, p.Severity);
-  for (int r = 0; r < int(plan.size()); ++r) {
-    const Voyage& v = plan[size_t(r)].Result;
-    const PlannedDeparture& p = plan[size_t(r)];
-    auto metres = [](double dm) { return dm >= 0 ? FloatStr(dm / 10, 3, 1) : QString(); };
-    const QStringList cells = {FormatDateTime("dd/mm hh:nn", v.Departure),
-                               FormatDateTime("dd/mm hh:nn", v.Departure + v.RunningTime / 24),
-                               v.MaxWind >= 0 ? QString::number(Nearest(v.MaxWind)) : QString(),
-                               v.MaxGust >= 0 ? WindClassText(v.MaxGust) : QString(),
-                               metres(v.MaxWave),
-                               metres(v.MaxSwell),
-                               v.Warnings.join("; ")};
-    for (int c = 0; c < cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      // Against the ship's limits: red over a limit, the worst departures bold, calm ones green.
-      if ((c == 3 && p.OverWind) || (c == 4 && p.OverWave) || (c == 6 && !v.Warnings.isEmpty()))
-        item->setBackground(QColor(0xFF, 0xB0, 0xB0));
-      else if (!p.OverWind && !p.OverWave)
-        item->setBackground(QColor(0xC8, 0xF0, 0xC8));
-      if (worst > 0 && p.Severity >= worst) {
-        QFont f = item->font();
-        f.setBold(true);
-        item->setFont(f);
-      }
-      PlanTable->setItem(r, c, item);
-    }
-  }
-  PlanTable->resizeColumnsToContents();
-}
+void TFerries::CompareClick() { Panel5->CompareClick(); }
 
 void TFerries::ReturnClick() {
   ArrivalMode = false;
@@ -1045,22 +1002,45 @@ void TFerries::ReturnClick() {
 }
 
 std::unique_ptr<Tpreview> MakeRouteSheetPreview(QWidget* mainWindow) {
-  const Voyage v = CurrentRouteSheetVoyage();
+  Voyage v;
+  {
+    platform::BusyCursor busy;
+    v = CurrentRouteSheetVoyage();
+  }
   for (const QString& message : VoyageMessages(v))
     ShowTranslatedMessage(message, platform::MsgType::Warning, platform::mbOK);
   if (v.Status != VoyageStatus::Ok) return nullptr;
   const RouteData& route = Route();
-  const SheetPage page = CurrentSheetPage(QString(), route.RouteFrom, route.RouteTo, true);
+  SheetPage page;
+  {
+    platform::BusyCursor busy;
+    page = CurrentSheetPage(QString(), route.RouteFrom, route.RouteTo, true);
+  }
   auto print = [v, page] {
     QPainter* canvas = platform::BeginMetricPrintJob(QStringLiteral("Voyage Forecast"), QPageLayout::Landscape);
     if (!canvas) return;
+    platform::BusyCursor drawing;
     canvas->setFont(QFont(QStringLiteral("ARIAL")));
     platform::SetMetricFontSize(8, *canvas);
     DrawRouteSheet(*canvas, +1, v, page);
     platform::EndMetricPrintJob();
   };
-  return std::make_unique<Tpreview>(
-      [v, page](QPainter& canvas, int sign) { DrawRouteSheet(canvas, sign, v, page); }, print, mainWindow);
+  auto preview = std::make_unique<Tpreview>(
+      [v, page](QPainter& canvas, int sign) {
+        platform::BusyCursor drawing;
+        DrawRouteSheet(canvas, sign, v, page);
+      },
+      print, mainWindow);
+  // Beside the sheet: the same voyage for other departures.
+  QString caption = GetUserString("TFAbfahrten", "STR1");
+  if (const int blank = caption.indexOf(' '); blank > 0) caption[blank] = '\n';
+  QToolButton* compare = preview->AddButton("Comparebtn", caption, QStyle::SP_FileDialogDetailedView);
+  Tpreview* owner = preview.get();
+  QObject::connect(compare, &QToolButton::clicked, owner, [owner] {
+    TFAbfahrten planner(owner);
+    planner.exec();
+  });
+  return preview;
 }
 
 void ShowRouteSheetPreview(QWidget* mainWindow) {

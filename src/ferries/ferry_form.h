@@ -21,6 +21,7 @@ class QToolBox;
 class QToolButton;
 class QWidget;
 class TDbTable;
+class TPlannerPanel;
 class Tpreview;
 
 class TFerries : public QDialog {
@@ -54,7 +55,8 @@ class TFerries : public QDialog {
   QLabel* Label2 = nullptr;
   QToolButton *Returnbtn = nullptr, *Previewbtn = nullptr, *Printbtn = nullptr, *Comparebtn = nullptr;
   QToolButton *Fahrtrichtungbtn = nullptr, *ToolButton5 = nullptr, *ToolButton1 = nullptr;
-  QWidget *Panel1 = nullptr, *Panel2 = nullptr, *panel3 = nullptr, *panel4 = nullptr, *Panel5 = nullptr;
+  QWidget *Panel1 = nullptr, *Panel2 = nullptr, *panel3 = nullptr, *panel4 = nullptr;
+  TPlannerPanel* Panel5 = nullptr;  // the departure planner
   QLabel *ALabel = nullptr, *BLabel = nullptr;
   QLineEdit *EAbfahrt = nullptr, *EAnkunft = nullptr;
   QLabel* EAnkunftLabel = nullptr;
@@ -69,7 +71,7 @@ class TFerries : public QDialog {
   QLineEdit *DBEdit6 = nullptr, *DBEdit7 = nullptr, *DBEdit8 = nullptr;
   QLineEdit* RouteLat[13] = {};  // 1..12
   QLineEdit* RouteLon[13] = {};
-  // The departure planner.
+  // The departure planner's fields and table (Panel5's).
   QLineEdit *PlanFrom = nullptr, *PlanTo = nullptr, *PlanEvery = nullptr;
   QTableWidget* PlanTable = nullptr;
 

@@ -168,6 +168,8 @@ Voyage ComputeVoyage(const VoyageInputs& in) {
     v.StepOffset.push_back(offset);
   }
   if (speed > 0) v.RunningTime = v.TotalDistance / speed;
+  v.VoyageHours = v.RunningTime;
+  v.BeyondForecast = SlotOf(v.StepOffset.back()) > f.SlotCount;
 
   // Rows for the waypoints between the ports; a route without any shows its two ports.
   const int firstRow = n == 2 ? 0 : 1, lastRow = n == 2 ? 1 : n - 2;
@@ -245,6 +247,12 @@ Voyage RouteSheetVoyage(const std::vector<double>& lat, const std::vector<double
     ++v.RowCount;
   }
   v.MeanSpeed = v.RowCount > 1 ? records[1].Speed : 0;
+  // The route weather marks the waypoints it reaches only after the forecast's last slot.
+  for (int k = 1; k < n; ++k) v.BeyondForecast = v.BeyondForecast || records[size_t(k)].BeyondForecast;
+  v.VoyageHours = v.RunningTime;
+  for (int k = v.RowCount; k < n && records[size_t(k)].Speed > 0 && records[size_t(k)].Distance >= 0; ++k)
+    v.VoyageHours += records[size_t(k)].Distance / records[size_t(k)].Speed;
+  v.BeyondForecast = v.BeyondForecast || SlotOf(v.StepOffset.back()) > f.SlotCount;
   for (int F = 0; F < v.RowCount; ++F) {
     const TStrecke& r = records[size_t(F)];
     VoyageRow row;
@@ -345,6 +353,7 @@ std::vector<PlannedDeparture> PlanDepartures(const std::function<Voyage(TDateTim
     p.Departure = departure;
     p.Result = voyageAt(departure);
     if (p.Result.Status != VoyageStatus::Ok) break;
+    p.BeyondForecast = p.Result.BeyondForecast;
     // Against the limits: at a row, or anywhere on the route during the voyage (the warning
     // lines look at every station along it).
     auto warned = [&](const char* start) {

@@ -70,12 +70,16 @@ struct Voyage {
   std::vector<double> StepOffset;  // per point in the order travelled, [0] the departure
   double TotalDistance = 0;      // nm
   double RunningTime = 0;        // hours
+  double VoyageHours = 0;        // the whole voyage to the far port, also a part past the forecast
   double MeanSpeed = 0;          // kt
   int PointCount = 0;            // points of the route
   int RowCount = 0;              // R of the sheet's layout
   std::vector<VoyageRow> Rows;
   bool RowsCut = false;          // a row's slot lay beyond the forecast: STR23, later rows left out
   bool NoStation = false;        // a row had no forecast point within 200 km: the sheet stops there
+  // The arrival at the far port lies after the last forecast slot: what the rows and warnings
+  // say covers only the part of the voyage the forecast reaches.
+  bool BeyondForecast = false;
   QStringList Warnings;          // "Risk of ..." lines for the ship
   QStringList Trend;             // one line per day
   // The worst values met at the rows (for the departure planner); negative when none.
@@ -137,6 +141,9 @@ struct PlannedDeparture {
   TDateTime Departure = 0;
   Voyage Result;
   bool OverWind = false, OverWave = false;  // the worst gust / wave reaches the ship's limit
+  // The voyage runs past the end of the forecast: its values are those of the part the forecast
+  // covers, so it is never taken for a calm departure.
+  bool BeyondForecast = false;
   // How near the worst gust and wave come to the limits (the larger share, 1 = at a limit).
   double Severity = 0;
 };

@@ -12,6 +12,7 @@
 #include "chart/route_state.h"
 #include "chart/station_plots.h"
 #include "data/data_state.h"
+#include "data/forecast_loading.h"
 #include "data/geometry.h"
 #include "ferries/db_table.h"
 #include "ferries/route_db.h"
@@ -103,6 +104,16 @@ Voyage CurrentRouteSheetVoyage() {
   std::vector<double> lat, lon;
   CurrentRoutePoints(lat, lon);
   return RouteSheetVoyage(lat, lon, route.Strecke, route.WaypointStations, route.DepartureTime, Config().Limitsea,
+                          Config().Limitff, CurrentVoyageForecast());
+}
+
+Voyage RouteSheetVoyageAt(TDateTime departure) {
+  const DataState& data = Data();
+  RouteWeatherInputs in = CurrentRouteInputs();
+  in.Departure = departure;
+  in.CurrentSlot = std::clamp(SlotForTime(departure), 1, std::max(1, data.SlotCount));
+  const RouteWeatherResult weather = ComputeRouteWeather(in);
+  return RouteSheetVoyage(in.Lat, in.Lon, weather.Records, weather.WaypointStations, departure, Config().Limitsea,
                           Config().Limitff, CurrentVoyageForecast());
 }
 

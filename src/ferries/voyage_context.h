@@ -45,6 +45,10 @@ VoyageInputs ShipVoyageInputs(const FerryShip& ship, TDateTime departureLocal, b
 // The route sheet's voyage from the route weather the map computed (other editions, UTC),
 // against the limits "Limitsea" and "Limitff".
 Voyage CurrentRouteSheetVoyage();
+// The route sheet's voyage had the planned route left at `departure` (UTC): the route weather
+// computed afresh for that departure, as the map's departure control would, without changing
+// the map's route or its time. The departure planner of the other editions calls it per row.
+Voyage RouteSheetVoyageAt(TDateTime departure);
 
 // The page around a sheet: notices from the data directory, the settings, the sketch of the
 // route (written beside the program), the ports of the direction travelled.

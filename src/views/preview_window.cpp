@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "base/translation_ui.h"
 #include "platform/print_bitmap_ui.h"
@@ -52,19 +53,8 @@ Tpreview::Tpreview(SheetDrawing draw, std::function<void()> print, QWidget* main
   ToolBar1->setOrientation(Qt::Vertical);
   ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: silver; border: none; }"));
-  auto button = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setIcon(style()->standardIcon(icon));
-    b->setAutoRaise(true);
-    b->setMinimumWidth(30);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->addWidget(b);
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", QString::fromUtf8("zurück"), QStyle::SP_ArrowBack);
-  ToolButton2 = button("ToolButton2", QStringLiteral("drucken"), QStyle::SP_FileIcon);
+  ToolButton1 = AddButton("ToolButton1", QString::fromUtf8("zurück"), QStyle::SP_ArrowBack);
+  ToolButton2 = AddButton("ToolButton2", QStringLiteral("drucken"), QStyle::SP_FileIcon);
   connect(ToolButton1, &QToolButton::clicked, this, &QDialog::accept);
   connect(ToolButton2, &QToolButton::clicked, this, [this] {
     accept();
@@ -72,6 +62,18 @@ Tpreview::Tpreview(SheetDrawing draw, std::function<void()> print, QWidget* main
   });
   page_ = new SheetPageArea(this);
   InstallTranslation(this, QStringLiteral("Tpreview"));
+}
+
+QToolButton* Tpreview::AddButton(const char* name, const QString& text, QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(ToolBar1);
+  b->setObjectName(QLatin1String(name));
+  b->setText(text);
+  b->setIcon(style()->standardIcon(icon));
+  b->setAutoRaise(true);
+  b->setMinimumWidth(30);
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolBar1->addWidget(b);
+  return b;
 }
 
 void Tpreview::Activate() {
@@ -87,9 +89,13 @@ void Tpreview::Activate() {
 }
 
 void Tpreview::FitPage() {
-  ToolBar1->setGeometry(0, 0, ToolBar1->sizeHint().width(), height());
-  // The page is fitted into the client area to the right of the tool bar's 20 reserved pixels.
-  const QRect r = FitPreviewPage(size(), sheet_);
+  const int bar = ToolBar1->sizeHint().width();
+  ToolBar1->setGeometry(0, 0, bar, height());
+  // The page is fitted into the client area to the right of the tool bar's 20 reserved pixels;
+  // a tool bar wider than those (its captions in today's fonts) moves the page right of it, so
+  // that no button lies under the page.
+  const int extra = std::max(0, bar - 20);
+  const QRect r = FitPreviewPage(QSize(width() - extra, height()), sheet_).translated(extra, 0);
   page_->setGeometry(r);
 }
 

@@ -3,6 +3,7 @@
 // the function it is given in hundredths of a millimetre with the y axis pointing up, and offers
 // "zurück" and "drucken".
 #include <QDialog>
+#include <QStyle>
 #include <functional>
 
 #include "views/preview_sheet.h"
@@ -24,6 +25,9 @@ class Tpreview : public QDialog {
   QToolBar* ToolBar1 = nullptr;
   QToolButton* ToolButton1 = nullptr;  // "zurück"
   QToolButton* ToolButton2 = nullptr;  // "drucken"
+
+  // A further button of the tool bar, below the others, in their style.
+  QToolButton* AddButton(const char* name, const QString& text, QStyle::StandardPixmap icon);
 
   // What activation does: size and place the window and fit the page area.
   void Activate();

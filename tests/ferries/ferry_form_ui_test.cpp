@@ -1,5 +1,6 @@
 // The ferry form of Delmar on a small program directory, and the map's "Enroute" in the other
 // editions: the route sheet's preview and the waypoint box against the warning limits.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -7,8 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,9 +28,11 @@
 #include "chart/station_plots.h"
 #include "chart/time_controls.h"
 #include "data/data_state.h"
+#include "ferries/departure_planner_widget.h"
 #include "ferries/ferry_form.h"
 #include "ferries/route_db.h"
 #include "platform/dialogs.h"
+#include "platform/print_bitmap_ui.h"
 #include "support/map_fixture.h"
 #include "views/preview_window.h"
 
@@ -161,6 +167,60 @@ TEST_F(FerryFormTest, VoyageNotesAndThePlanner) {
   EXPECT_FALSE(form->PlanTable->item(0, 6)->text().isEmpty()) << "the warnings of each departure";
 }
 
+TEST_F(FerryFormTest, NoticesPrintOnTheirOwnPages) {
+  // More notices than one portrait page holds (about 50 lines of 5 mm).
+  QFile file(App().DataDir + "navtex.txt");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (int i = 1; i <= 80; ++i) file.write(QString("NOTICE %1 GERMAN BIGHT BUOY ADRIFT\r\n").arg(i, 2, 10, QChar('0')).toLatin1());
+  file.close();
+  form->Activate();
+  form->NoteClick(2);
+  ASSERT_TRUE(form->Panel2->isVisible());
+  ASSERT_TRUE(form->memo1->toPlainText().startsWith("NOTICE 01")) << form->memo1->toPlainText().left(80).toStdString();
+
+  const QString pdf = fx.dir.file("notices.pdf");
+  platform::ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+  platform::ProgramPrinter().setOutputFileName(pdf);
+  form->PrintClick();
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join('|').toStdString();
+  EXPECT_TRUE(form->isVisible()) << "printing the notices leaves the form open";
+  QPdfDocument doc;
+  ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+  ASSERT_EQ(doc.pageCount(), 2);
+  EXPECT_GT(doc.pagePointSize(0).height(), doc.pagePointSize(0).width()) << "portrait";
+  const QString first = doc.getAllText(0).text(), second = doc.getAllText(1).text();
+  EXPECT_TRUE(first.contains("Marvek Nautabt Delmar / NavText")) << first.left(200).toStdString();
+  EXPECT_TRUE(second.contains("Marvek Nautabt Delmar / Navtext")) << second.left(200).toStdString();
+  EXPECT_FALSE(second.contains("NavText"));
+  // Every notice once, in order, across the pages.
+  const QString all = first + "\n" + second;
+  int at = -1;
+  for (int i = 1; i <= 80; ++i) {
+    const QString line = QString("NOTICE %1 GERMAN BIGHT BUOY ADRIFT").arg(i, 2, 10, QChar('0'));
+    const int next = all.indexOf(line);
+    EXPECT_GT(next, at) << line.toStdString();
+    EXPECT_EQ(all.count(line), 1) << line.toStdString();
+    at = next;
+  }
+  EXPECT_TRUE(first.contains("NOTICE 01") && second.contains("NOTICE 80"));
+}
+
+TEST_F(FerryFormTest, MapsReturnAndPrintWaitWhileTheFormIsOpen) {
+  QToolButton* back = map->ToolBar1->findChild<QToolButton*>("Returnbutton");
+  QToolButton* print = map->ToolBar1->findChild<QToolButton*>("DruckButton");
+  ASSERT_TRUE(back && print);
+  bool backWhileOpen = true, printWhileOpen = true;
+  TFKarte::SetEnrouteHook([&](QWidget*) {
+    backWhileOpen = back->isEnabled();
+    printWhileOpen = print->isEnabled();
+  });
+  map->EnrouteClick();
+  EXPECT_FALSE(backWhileOpen);
+  EXPECT_FALSE(printWhileOpen);
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_TRUE(print->isEnabled());
+}
+
 TEST_F(FerryFormTest, TablesBehindTheWriteProtection) {
   form->EditClick(1);  // ships
   EXPECT_TRUE(form->panel3->isVisible());
@@ -251,6 +311,82 @@ TEST_F(EnrouteTest, OpensTheRouteSheetOfThePlannedRoute) {
   for (int y = 0; y < page.height(); y += 2)
     for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 128;
   EXPECT_GT(dark, 500) << "the sheet is drawn on the preview's page";
+}
+
+TEST_F(EnrouteTest, ComparesDeparturesBesideTheRouteSheet) {
+  DrawRoute();
+  Config().Limitff = 25;
+  Config().Limitsea = 2;
+  std::unique_ptr<Tpreview> preview = MakeRouteSheetPreview(main.get());
+  ASSERT_TRUE(preview);
+  preview->show();
+  QToolButton* compare = preview->ToolBar1->findChild<QToolButton*>("Comparebtn");
+  ASSERT_TRUE(compare);
+  EXPECT_EQ(compare->text().replace('\n', ' '), GetUserString("TFAbfahrten", "STR1"));
+  int shownRows = -1;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<TFAbfahrten*>(QApplication::activeModalWidget())) {
+      shownRows = d->Planner->PlanTable->rowCount();
+      d->accept();
+    }
+  });
+  compare->click();
+  EXPECT_GT(shownRows, 10) << "the button opens the planner over the forecast";
+
+  // From now (the next full hour) to the last forecast time, every 3 hours, in UTC.
+  const DataState& data = Data();
+  const TDateTime last = data.FirstForecastTime + (data.SlotCount - 1) * data.TimeStepHours / 24.0;
+  const PlannerRange range = DefaultPlannerRange(NowUtc(), data.FirstForecastTime, data.TimeStepHours, data.SlotCount);
+  EXPECT_GE(range.From, NowUtc() - 1e-6);
+  EXPECT_LT(range.From, NowUtc() + 1.0 / 24);
+  EXPECT_DOUBLE_EQ(range.To, last);
+  EXPECT_DOUBLE_EQ(DefaultPlannerRange(data.FirstForecastTime - 2, data.FirstForecastTime, 3, 48).From,
+                   data.FirstForecastTime)
+      << "old data or a clock before them: the whole forecast";
+
+  const TDateTime departureBefore = Route().DepartureTime;
+  const QString firstArrivalBefore = Route().Strecke[1].Text;
+  TFAbfahrten planner(preview.get());
+  planner.show();
+  QCoreApplication::processEvents();
+  const std::vector<PlannedDeparture>& plan = planner.Planner->Plan();
+  QTableWidget* table = planner.Planner->PlanTable;
+  ASSERT_GT(plan.size(), 10u);
+  ASSERT_EQ(table->rowCount(), int(plan.size()));
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), GetUserString("TPlannerPanel", "PLAN1") + " (UTC)");
+  EXPECT_TRUE(planner.Planner->PlanLegend->text().contains(" 25 k")) << planner.Planner->PlanLegend->text().toStdString();
+  EXPECT_TRUE(planner.Planner->PlanLegend->text().contains(" 2.0 m")) << planner.Planner->PlanLegend->text().toStdString();
+  // Each row is the route sheet of its departure.
+  const Voyage sheet = RouteSheetVoyageAt(plan[1].Departure);
+  EXPECT_EQ(plan[1].Result.Rows.size(), sheet.Rows.size());
+  EXPECT_EQ(plan[1].Result.MaxGust, sheet.MaxGust);
+  EXPECT_EQ(table->item(1, 0)->text(), FormatDateTime("dd/mm hh:nn", plan[1].Departure));
+
+  // The voyage leaving at the last forecast time runs past the end: grey, said so, never calm.
+  EXPECT_FALSE(plan.front().BeyondForecast);
+  ASSERT_TRUE(plan.back().BeyondForecast);
+  const int lastRow = table->rowCount() - 1;
+  EXPECT_TRUE(table->item(lastRow, 6)->text().startsWith(GetUserString("TPlannerPanel", "PLAN8")))
+      << table->item(lastRow, 6)->text().toStdString();
+  EXPECT_EQ(table->item(lastRow, 0)->background().color(), QColor(0xDC, 0xDC, 0xDC));
+  int bold = 0;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const bool green = table->item(r, 0)->background().color() == QColor(0xC8, 0xF0, 0xC8);
+    if (plan[size_t(r)].BeyondForecast) {
+      EXPECT_FALSE(green) << r;
+    }
+    if (green) {
+      EXPECT_FALSE(plan[size_t(r)].OverWind || plan[size_t(r)].OverWave) << r;
+    }
+    bold += table->item(r, 0)->font().bold();
+    if (plan[size_t(r)].OverWind) {
+      EXPECT_EQ(table->item(r, 3)->background().color(), QColor(0xFF, 0xB0, 0xB0)) << r;
+    }
+  }
+  EXPECT_GE(bold, 1) << "the worst departures stand out";
+  EXPECT_LE(bold, table->rowCount());
+  EXPECT_EQ(Route().DepartureTime, departureBefore) << "the map's route keeps its departure";
+  EXPECT_EQ(Route().Strecke[1].Text, firstArrivalBefore);
 }
 
 TEST_F(EnrouteTest, WaypointBoxMarksTheLimits) {

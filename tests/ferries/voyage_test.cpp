@@ -145,6 +145,32 @@ TEST(VoyageTest, DeparturesOutsideTheForecastAndOpenCases) {
   EXPECT_TRUE(v.Rows.empty());
 }
 
+TEST(VoyageTest, PlannerMarksVoyagesPastTheForecast) {
+  // The 5 h voyage leaves every 3 h up to the last forecast time (offset 47). It ends past the
+  // last slot when it arrives at offset 47.5 or later (slot 49): from the departure at offset 46
+  // on (46 + 5/3). What such a voyage meets after the end is unknown, so it is marked.
+  Forecast fc;
+  const VoyageInputs base = FiveLegVoyage(fc);
+  const TDateTime first = base.Departure - 3 * kHour + 42 * 3 * kHour;  // offset 42
+  const std::vector<PlannedDeparture> plan = PlanDepartures(
+      [&](TDateTime departure) {
+        VoyageInputs in = base;
+        in.Departure = departure;
+        return ComputeVoyage(in);
+      },
+      first, first + 5 * 3 * kHour, 3, base.WaveLimit, base.WindLimit);
+  ASSERT_EQ(plan.size(), 6u) << "offsets 42 .. 47";
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const double offset = 42 + double(i);
+    EXPECT_EQ(plan[i].BeyondForecast, offset + 5.0 / 3 >= 47.5) << "offset " << offset;
+    EXPECT_NEAR(plan[i].Result.VoyageHours, 5, 1e-9) << "the whole voyage, also past the end";
+  }
+  EXPECT_FALSE(plan[3].BeyondForecast) << "arrives at 46.67: slot 48, the last";
+  EXPECT_TRUE(plan[4].BeyondForecast) << "arrives at 47.67: slot 49";
+  EXPECT_FALSE(plan[4].Result.RowsCut) << "its rows all lie in the forecast, only the arrival does not";
+  EXPECT_TRUE(plan[5].Result.RowsCut);
+}
+
 TEST(VoyageTest, WarningLines) {
   Forecast fc;
   VoyageInputs in = FiveLegVoyage(fc);

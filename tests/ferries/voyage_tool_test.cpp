@@ -152,6 +152,22 @@ TEST_F(VoyageToolTest, DeparturePlannerTable) {
     if (v.toObject()["worst"].toBool()) EXPECT_DOUBLE_EQ(v.toObject()["severity"].toDouble(), highest);
   EXPECT_EQ(rows[1].toObject()["departure"].toString(), Time(departureLocal + 0.25) + " LT");
 
+  for (const QJsonValue& v : rows) EXPECT_FALSE(v.toObject()["beyond_forecast"].toBool());
+
+  // Near the end of the forecast (the last forecast time, 141 h after the first): the voyage of
+  // about 27 h that leaves 30 h before the end arrives in time, the later ones run past it and
+  // say so, whatever their values.
+  const TDateTime lastLocal = departureLocal - 3.0 / 24 + 141.0 / 24;
+  r = Run("departures", "delmar", {"--from", Time(lastLocal - 30.0 / 24), "--to", Time(lastLocal), "--every", "6"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QJsonArray late = r.json().object()["departures"].toArray();
+  ASSERT_EQ(late.size(), 6);
+  for (int i = 0; i < late.size(); ++i) {
+    const QJsonObject d = late[i].toObject();
+    EXPECT_EQ(d["beyond_forecast"].toBool(), i > 0) << i << " " << d["arrival"].toString().toStdString();
+    EXPECT_EQ(d["arrival"].toString() > Time(lastLocal), i > 0) << i;
+  }
+
   EXPECT_EQ(Run("departures", "delmar", {"--from", Time(departureLocal + 7), "--to", Time(departureLocal + 8),
                                          "--every", "3"})
                 .exitCode,

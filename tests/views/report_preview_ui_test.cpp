@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -229,7 +230,11 @@ TEST(SheetPreviewWindow, DrawsTheSheetYUpAndPrintsFromDrucken) {
   EXPECT_EQ(pdf.printer.pageLayout().orientation(), QPageLayout::Landscape);
   const QSize sheet = w.Sheet();
   EXPECT_GT(sheet.width(), sheet.height());
-  EXPECT_EQ(w.PageArea()->geometry(), FitPreviewPage(w.size(), sheet));
+  // The page keeps the sheet's shape and lies right of the tool bar, whose buttons stay clear.
+  const QRect area = w.PageArea()->geometry();
+  EXPECT_NEAR(double(area.width()) / area.height(), double(sheet.width()) / sheet.height(), 0.01);
+  EXPECT_GE(area.left(), w.ToolBar1->geometry().right());
+  EXPECT_GE(area.left(), FitPreviewPage(w.size(), sheet).left());
 
   const QImage page = w.PageArea()->grab().toImage();
   ASSERT_FALSE(signs.isEmpty());

@@ -1,6 +1,8 @@
 // osmara-tool departures: the departure planner's table: the same voyage for every departure in
 // a range, with the worst wind, gust, wave and swell met and the warnings, judged against the
-// ship's limits (Delmar) or "Limitff"/"Limitsea" (the other editions).
+// ship's limits (Delmar) or "Limitff"/"Limitsea" (the other editions). A departure whose voyage
+// runs past the end of the forecast says so ("beyond_forecast"); its values are those of the
+// part the forecast covers.
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -41,7 +43,7 @@ int Run(const QStringList& argList) {
     auto metres = [](double dm) { return dm >= 0 ? QJsonValue(dm / 10) : QJsonValue(); };
     rows.append(QJsonObject{
         {"departure", FormatDateTime("yyyy-mm-dd hh:nn", v.Departure) + zone},
-        {"arrival", FormatDateTime("yyyy-mm-dd hh:nn", v.Departure + v.RunningTime / 24) + zone},
+        {"arrival", FormatDateTime("yyyy-mm-dd hh:nn", v.Departure + v.VoyageHours / 24) + zone},
         {"wind_kt", v.MaxWind >= 0 ? QJsonValue(v.MaxWind) : QJsonValue()},
         {"gust_kt", v.MaxGust >= 0 ? QJsonValue(v.MaxGust) : QJsonValue()},
         {"wave_m", metres(v.MaxWave)},
@@ -51,6 +53,8 @@ int Run(const QStringList& argList) {
         {"over_wave", p.OverWave},
         {"severity", p.Severity},
         {"worst", worst > 0 && p.Severity >= worst},
+        // The voyage runs past the end of the forecast: the values cover only its first part.
+        {"beyond_forecast", p.BeyondForecast},
     });
   }
   PrintJson(QJsonDocument(QJsonObject{{"ship", tv.delmar ? tv.ship.Name : Config().Name},

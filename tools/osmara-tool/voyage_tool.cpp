@@ -58,13 +58,5 @@ std::optional<TDateTime> ParseToolTime(const QString& text) {
 
 Voyage ToolVoyageFrom(const ToolVoyage& tv, TDateTime departure, std::optional<TDateTime> arrival) {
   if (tv.delmar) return ComputeVoyage(ShipVoyageInputs(tv.ship, departure, tv.forward, tv.speed, arrival));
-  // The route weather as the map computes it for a departure set by its departure control.
-  RouteData& route = Route();
-  route.DepartureTime = departure;
-  Data().CurrentSlot = std::clamp(SlotForTime(departure), 1, std::max(1, Data().SlotCount));
-  const RouteWeatherResult weather = ComputeRouteWeather(CurrentRouteInputs());
-  route.Strecke = weather.Records;
-  route.WaypointStations = weather.WaypointStations;
-  route.HasWeather = true;
-  return CurrentRouteSheetVoyage();
+  return RouteSheetVoyageAt(departure);
 }
