@@ -154,6 +154,7 @@ bool FtpClient::Login(const FtpEndpoint& endpoint, const QString& user, const QS
     // The same TLS options for every operation of the session: libcurl reuses its connection
     // only for a transfer that asks for the same protection.
     sessionTlsRequired_ = tlsRequired;
+    sessionUseSsl_ = !passive_ ? CURLUSESSL_CONTROL : tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY;
     sessionCaFile_ = ca;
     Perform p;
     p.kind = Perform::Login;
@@ -254,7 +255,7 @@ void FtpClient::RunPerform(Perform& p) {
   // Explicit TLS: "AUTH TLS" first, and data connections protected ("PROT P"). The certificate
   // is checked in full (chain and host name); a pinned certificate is the only one trusted, the
   // system's store and directory are then left out.
-  curl_easy_setopt(c, CURLOPT_USE_SSL, long(sessionTlsRequired_ ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_USE_SSL, sessionUseSsl_);
   curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -347,6 +348,19 @@ void FtpClient::RunPerform(Perform& p) {
       curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
       rc = curl_easy_perform(c);
     }
+  }
+  if (rc == CURLE_USE_SSL_FAILED && p.kind == Perform::Login && sessionUseSsl_ == CURLUSESSL_CONTROL &&
+      !sessionTlsRequired_ && abortGeneration_ == p.abortGeneration) {
+    // Active mode asks for TLS on the control connection alone, which libcurl cannot merely try:
+    // the server refused AUTH before the login was sent, so it is logged in again in the clear,
+    // as any server without TLS is.
+    sessionUseSsl_ = CURLUSESSL_NONE;
+    curl_easy_setopt(c, CURLOPT_USE_SSL, sessionUseSsl_);
+    p.reader = FtpReplyReader();
+    p.replyText.clear();
+    p.tlsStarted = p.authSent = false;
+    p.errorText[0] = 0;
+    rc = curl_easy_perform(c);
   }
   curl_slist_free_all(quote);
   long code = 0;

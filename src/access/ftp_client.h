@@ -18,6 +18,8 @@
 // that the password does not cross the line in clear. A server that offers none is used in the
 // clear unless TLS is required; a server that does offer it must show a certificate that passes
 // the check (chain and host name), or the login ends there: it is never repeated in the clear.
+// In active mode only the control connection is encrypted: this libcurl (7.88) never starts the
+// TLS handshake on a data connection the server opens, and the transfer would hang.
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -119,6 +121,7 @@ class FtpClient : public QObject {
   void* curl_ = nullptr;
   QString baseUrl_;
   QByteArray user_, password_;
+  long sessionUseSsl_ = 0;  // CURLOPT_USE_SSL of the session's operations
   bool sessionTlsRequired_ = false;
   QByteArray sessionCaFile_;
 };

@@ -224,6 +224,7 @@ TEST_F(TransferTest, TheLoginGoesEncryptedWhereTheServerOffersItAndNeverFallsBac
     int result;
     bool encrypted;
     QString message;  // the start of the one message shown; empty: none
+    bool passive = true;
   } cases[] = {
       {"pinned certificate", true, "server", false, 1, true, ""},
       {"pinned certificate, encrypted only", true, "server", true, 1, true, ""},
@@ -234,6 +235,12 @@ TEST_F(TransferTest, TheLoginGoesEncryptedWhereTheServerOffersItAndNeverFallsBac
       {"another certificate pinned", true, "other", false, 2, false, certificateRefused},
       {"self-signed, not in the system's store", true, "", false, 2, false, certificateRefused},
       {"pinned file missing", true, "missing", false, 2, false, "The certificate file cannot be read: "},
+      // Active mode: the login and the commands go encrypted, the data connections in the clear.
+      {"active mode", true, "server", false, 1, true, "", false},
+      {"active mode, a server without TLS", false, "", false, 1, false, "", false},
+      {"active mode, a server without TLS, encrypted only", false, "", true, 2, false,
+       "The server offers no encryption (TLS); with the setting <Encrypted only> no connection is made.", false},
+      {"active mode, another certificate pinned", true, "other", false, 2, false, certificateRefused, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,6 +249,7 @@ TEST_F(TransferTest, TheLoginGoesEncryptedWhereTheServerOffersItAndNeverFallsBac
     ASSERT_GT(ftp.port(), 0);
     TransferOptions o = Options(ftp);
     o.tlsOnly = c.tlsOnly;
+    o.passive = c.passive;
     const QString pinned = c.pinned;
     o.tlsCertificate = pinned == "server" ? cert_->cert()
                        : pinned == "other" ? other_->cert()
@@ -258,7 +266,8 @@ TEST_F(TransferTest, TheLoginGoesEncryptedWhereTheServerOffersItAndNeverFallsBac
       EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
       EXPECT_EQ(known, QList<bool>{c.encrypted});
       EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
-      EXPECT_EQ(cmds.contains("PROT P"), c.encrypted) << cmds.join('|').toStdString();
+      EXPECT_EQ(cmds.contains("PROT P"), c.encrypted && c.passive) << cmds.join('|').toStdString();
+      EXPECT_EQ(cmds.filter("PASS").size(), 1);
     } else {
       ASSERT_EQ(r.messages.size(), 1);
       EXPECT_TRUE(r.messages[0].startsWith(c.message)) << r.messages[0].toStdString();
