@@ -232,6 +232,10 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
     panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar_->addWidget(panels_[i], i == 1 ? 1 : 0);
   }
+  padlock_ = new QLabel(statusBar_);
+  padlock_->setObjectName("TlsPadlock");
+  padlock_->hide();
+  statusBar_->addPermanentWidget(padlock_);
   layout->addWidget(statusBar_);
 
   InstallTranslation(this, "TFmailer");
@@ -576,12 +580,15 @@ void TFmailer::StartBtnClick() {
     return;
   }
   int result = 2;
+  padlock_->hide();
   if (Hooks().runTransfer) {
     result = Hooks().runTransfer(*this, requestList_, packageFileName_);
   } else {
     TIFtpDfue transfer(requestList_, packageFileName_, TransferOptionsFromSettings(), this);
     transfer.exec();
     result = transfer.TransferResult();
+    // The padlock stays after the transfer window has gone: the user sees how the data came.
+    if (transfer.Session().EncryptionKnown()) ShowEncryption(padlock_, transfer.Session().Encrypted());
   }
   if (result == 1) unpack();
   if (s.Devicenr == 1 && !s.CloseConnection)

@@ -81,6 +81,8 @@ class TFmailer : public QDialog {
   QMenu* ChartHalfMenu() const { return popSelectKarten_; }
   // What the last fetch or unpacking put into place (hidden until then).
   QLabel* UnpackedLabel() const { return lUnpacked_; }
+  // The padlock of the last fetch: whether its login went encrypted (hidden when not known).
+  QLabel* EncryptionLabel() const { return padlock_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -118,6 +120,7 @@ class TFmailer : public QDialog {
   QLabel* lUnpacked_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
   QLabel* panels_[3] = {};
+  QLabel* padlock_ = nullptr;
   QMenu* popSelectKarten_ = nullptr;
   QToolButton* spinner_[5] = {};
 };

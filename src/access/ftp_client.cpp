@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <curl/curl.h>
+#include <optional>
 #include <unistd.h>
 
 #include "access/ftp_reply.h"
@@ -43,6 +44,25 @@ bool TransferCut(CURLcode rc) {
          rc == CURLE_SEND_ERROR;
 }
 
+// Failures of the TLS step. They end the login and are never taken for a server without TLS.
+std::optional<FtpTlsFailure> TlsFailure(CURLcode rc) {
+  switch (rc) {
+    case CURLE_USE_SSL_FAILED: return FtpTlsFailure::NotOffered;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS: return FtpTlsFailure::Certificate;
+    case CURLE_SSL_CACERT_BADFILE: return FtpTlsFailure::CertificateFile;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CERTPROBLEM: return FtpTlsFailure::Handshake;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 struct FtpClient::Perform {
@@ -64,6 +84,9 @@ struct FtpClient::Perform {
   QHash<int, QString> replyText;  // last text of each reply code seen
   QElapsedTimer sincePost;
   bool writeFailed = false;
+  bool authSent = false;    // the last command sent was AUTH
+  bool tlsStarted = false;  // the server accepted AUTH: the control connection went over to TLS
+  char errorText[CURL_ERROR_SIZE] = {};
 };
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent) {
@@ -110,16 +133,29 @@ void FtpClient::Post(std::function<void()> event) {
   QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
 }
 
+void FtpClient::SetTls(bool required, const QString& caFile) {
+  tlsRequired_ = required;
+  caFile_ = caFile;
+}
+
 bool FtpClient::Login(const FtpEndpoint& endpoint, const QString& user, const QString& password) {
   if (!endpoint.valid) return false;
   sessionWanted_ = true;
+  encrypted_ = false;
   const QByteArray base = FtpBaseUrl(endpoint).toUtf8();
   const QByteArray u = user.toUtf8(), pw = password.toUtf8();
+  const QByteArray ca = QFile::encodeName(caFile_);
+  const bool tlsRequired = tlsRequired_;
   const unsigned generation = abortGeneration_;
-  Enqueue([this, base, u, pw, generation] {
+  Enqueue([this, base, u, pw, ca, tlsRequired, generation] {
     baseUrl_ = QString::fromUtf8(base);
     user_ = u;
     password_ = pw;
+    // The same TLS options for every operation of the session: libcurl reuses its connection
+    // only for a transfer that asks for the same protection.
+    sessionTlsRequired_ = tlsRequired;
+    sessionUseSsl_ = !passive_ ? CURLUSESSL_CONTROL : tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+    sessionCaFile_ = ca;
     Perform p;
     p.kind = Perform::Login;
     p.url = base;
@@ -182,6 +218,7 @@ bool FtpClient::Logout() {
     curl_ = NewHandle();
     Post([this] {
       connected_ = false;
+      encrypted_ = false;
       Q_EMIT loggedOut();
     });
   });
@@ -213,6 +250,19 @@ void FtpClient::RunPerform(Perform& p) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stall);
   }
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, p.errorText);
+
+  // Explicit TLS: "AUTH TLS" first, and data connections protected ("PROT P"). The certificate
+  // is checked in full (chain and host name); a pinned certificate is the only one trusted, the
+  // system's store and directory are then left out.
+  curl_easy_setopt(c, CURLOPT_USE_SSL, sessionUseSsl_);
+  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!sessionCaFile_.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_CAINFO, sessionCaFile_.constData());
+    curl_easy_setopt(c, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  }
 
   // Every reply line and every command passes the debug hook: the replies are read from it.
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -221,11 +271,15 @@ void FtpClient::RunPerform(Perform& p) {
                    +[](CURL*, curl_infotype type, char* data, size_t size, void* user) -> int {
                      auto* p = static_cast<Perform*>(user);
                      if (type == CURLINFO_HEADER_OUT) {
-                       if (!p->command.isEmpty() && QByteArray(data, qsizetype(size)).startsWith(p->command))
-                         p->commandSent = true;
+                       const QByteArray line(data, qsizetype(size));
+                       if (!p->command.isEmpty() && line.startsWith(p->command)) p->commandSent = true;
+                       p->authSent = line.startsWith("AUTH ");
                      } else if (type == CURLINFO_HEADER_IN) {
                        for (const FtpReply& r : p->reader.Feed(QByteArray(data, qsizetype(size)))) {
                          p->replyText.insert(r.code, r.Text());
+                         // 234 (334 for AUTH SSL): the handshake follows on this connection.
+                         if (p->authSent && (r.code == 234 || r.code == 334)) p->tlsStarted = true;
+                         p->authSent = false;
                          if (r.code == 220 && p->kind == Perform::Login) {
                            FtpClient* self = p->self;
                            self->Post([self] { Q_EMIT self->connected(); });
@@ -295,6 +349,19 @@ void FtpClient::RunPerform(Perform& p) {
       rc = curl_easy_perform(c);
     }
   }
+  if (rc == CURLE_USE_SSL_FAILED && p.kind == Perform::Login && sessionUseSsl_ == CURLUSESSL_CONTROL &&
+      !sessionTlsRequired_ && abortGeneration_ == p.abortGeneration) {
+    // Active mode asks for TLS on the control connection alone, which libcurl cannot merely try:
+    // the server refused AUTH before the login was sent, so it is logged in again in the clear,
+    // as any server without TLS is.
+    sessionUseSsl_ = CURLUSESSL_NONE;
+    curl_easy_setopt(c, CURLOPT_USE_SSL, sessionUseSsl_);
+    p.reader = FtpReplyReader();
+    p.replyText.clear();
+    p.tlsStarted = p.authSent = false;
+    p.errorText[0] = 0;
+    rc = curl_easy_perform(c);
+  }
   curl_slist_free_all(quote);
   long code = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
@@ -315,10 +382,24 @@ void FtpClient::RunPerform(Perform& p) {
       connected_ = !lost;
       Q_EMIT limitReached(lost);
     };
+  } else if (const std::optional<FtpTlsFailure> tls = TlsFailure(rc)) {
+    const QString detail =
+        QString::fromUtf8(p.errorText[0] ? p.errorText : curl_easy_strerror(rc)).trimmed();
+    const FtpTlsFailure failure = *tls;
+    const bool lost = !alive;
+    event = [this, failure, detail, lost] {
+      transferring_ = false;
+      connected_ = !lost;
+      if (lost) encrypted_ = false;
+      Q_EMIT tlsFailed(failure, detail, lost);
+    };
   } else if (rc == CURLE_OK) {
     if (p.kind == Perform::Login) {
-      event = [this] {
+      const bool tls = p.tlsStarted;
+      event = [this, tls] {
         connected_ = true;
+        encrypted_ = tls;
+        Q_EMIT encryptionKnown(tls);
         Q_EMIT loggedIn();
       };
     } else if (p.kind == Perform::Command) {

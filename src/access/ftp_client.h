@@ -13,6 +13,13 @@
 //
 // One retrieve at a time: a second one asked for while the first still runs is refused, since
 // it would write into the file the first one is about to put in place.
+//
+// Every login asks the server for TLS ("AUTH TLS", then "PROT P" for the data connections), so
+// that the password does not cross the line in clear. A server that offers none is used in the
+// clear unless TLS is required; a server that does offer it must show a certificate that passes
+// the check (chain and host name), or the login ends there: it is never repeated in the clear.
+// In active mode only the control connection is encrypted: this libcurl (7.88) never starts the
+// TLS handshake on a data connection the server opens, and the transfer would hang.
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -24,6 +31,14 @@
 
 #include "access/ftp_host.h"
 
+// Why a login ended at the TLS step.
+enum class FtpTlsFailure {
+  NotOffered,       // TLS was required and the server offers none
+  Certificate,      // the server's certificate did not pass the check
+  CertificateFile,  // the certificate to trust cannot be read
+  Handshake,        // the encrypted connection could not be set up
+};
+
 class FtpClient : public QObject {
   Q_OBJECT
  public:
@@ -34,6 +49,11 @@ class FtpClient : public QObject {
   // A connection that delivers no byte and no reply for this long is ended (0: never).
   void SetStallSeconds(int seconds) { stallSeconds_ = seconds; }
 
+  // TLS for the next login: `required` refuses a server without it; `caFile` (a PEM file) is
+  // the only certificate trusted for the server, or empty for the system's certificate store.
+  void SetTls(bool required, const QString& caFile);
+  // Whether the session runs encrypted (known from encryptionKnown() on; false before).
+  bool Encrypted() const { return encrypted_; }
   // Starts connecting and logging in; false when the attempt cannot start (invalid endpoint).
   bool Login(const FtpEndpoint& endpoint, const QString& user, const QString& password);
   // Closes the session (QUIT); false when none was open or coming up.
@@ -55,6 +75,8 @@ class FtpClient : public QObject {
 
  Q_SIGNALS:
   void connected();
+  // Whether the session just logged in runs over TLS; comes right before loggedIn().
+  void encryptionKnown(bool encrypted);
   void loggedIn();
   void loggedOut();
   void connectionClosed();
@@ -69,6 +91,9 @@ class FtpClient : public QObject {
   // A reply of 400 and above, or a failure without reply (code 0). `connectionLost` tells
   // whether the session ended with it.
   void error(int code, const QString& text, bool connectionLost);
+  // The login, or a data connection, ended at the TLS step. `detail` is the TLS library's own
+  // account, in English; `connectionLost` as for error().
+  void tlsFailed(FtpTlsFailure failure, const QString& detail, bool connectionLost);
 
  private:
   struct Perform;
@@ -89,8 +114,14 @@ class FtpClient : public QObject {
   bool connected_ = false;
   bool sessionWanted_ = false;
   bool transferring_ = false;
+  bool encrypted_ = false;
+  bool tlsRequired_ = false;
+  QString caFile_;
   // Worker-only state.
   void* curl_ = nullptr;
   QString baseUrl_;
   QByteArray user_, password_;
+  long sessionUseSsl_ = 0;  // CURLOPT_USE_SSL of the session's operations
+  bool sessionTlsRequired_ = false;
+  QByteArray sessionCaFile_;
 };

@@ -16,6 +16,7 @@
 
 #include "base/translation.h"
 #include "base/translation_ui.h"
+#include "platform/screen_image.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ QString TimeText(double seconds) {
 }
 
 }  // namespace
+
+void ShowEncryption(QLabel* label, bool encrypted) {
+  label->setPixmap(platform::PadlockIcon(!encrypted).pixmap(QSize(16, 16), label->devicePixelRatioF()));
+  label->setToolTip(EncryptionText(encrypted));
+  label->setAccessibleName(EncryptionText(encrypted));
+  label->show();
+}
 
 TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileName, TransferOptions options,
                      QWidget* parent)
@@ -94,6 +102,11 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar1");
   statusBar_->setSizeGripEnabled(false);
+  // Whether the login went encrypted, once the server has said so.
+  padlock_ = new QLabel(statusBar_);
+  padlock_->setObjectName("TlsPadlock");
+  padlock_->hide();
+  statusBar_->addPermanentWidget(padlock_);
   for (QWidget* w : std::initializer_list<QWidget*>{label4_, entrySelect_, label1_, label2_, meter_, animate_})
     layout->addWidget(w);
   layout->addStretch(1);
@@ -116,6 +129,7 @@ TIFtpDfue::TIFtpDfue(const QStringList& requestList, const QString& packageFileN
     if (!refreshing_) session_->EntryselectChange(text);
   });
   connect(s, &TransferSession::changed, this, &TIFtpDfue::Refresh);
+  connect(s, &TransferSession::encryptionKnown, this, [this](bool encrypted) { ShowEncryption(padlock_, encrypted); });
   connect(s, &TransferSession::finished, this, [this](int result) {
     result_ = result;
     done(result == 1 ? QDialog::Accepted : QDialog::Rejected);

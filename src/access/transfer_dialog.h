@@ -16,6 +16,10 @@ class QComboBox;
 class QProgressBar;
 class QStatusBar;
 
+// Shows on `label` whether the connection was encrypted: a closed padlock with the tooltip
+// "Encrypted (TLS)", or an open one with "Not encrypted".
+void ShowEncryption(QLabel* label, bool encrypted);
+
 class TIFtpDfue : public QDialog {
   Q_OBJECT
  public:
@@ -65,4 +69,5 @@ class TIFtpDfue : public QDialog {
   QProgressBar* meter_ = nullptr;
   QLabel* animate_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
+  QLabel* padlock_ = nullptr;
 };

@@ -35,6 +35,10 @@ TransferOptions TransferOptionsFromSettings() {
   o.closeConnection = s.CloseConnection;
   o.passive = s.FtpPassiveMode;
   o.proxy = s.Proxy;
+  o.tlsOnly = s.FtpTlsOnly;
+  // A relative path is taken from the program directory, where the settings file lives.
+  if (!s.FtpTlsCertificate.trimmed().isEmpty())
+    o.tlsCertificate = QDir(App().ProgramDir).absoluteFilePath(s.FtpTlsCertificate.trimmed());
   o.ftpName = s.FtpName;
   o.ftpPassword = s.FtpPw;
   o.dialNumber = s.Dfue;
@@ -66,6 +70,18 @@ QString FtpErrorMessage(int code, const QString& text) {
   return "FTP Problem: " + t + " Errorcode: " + QString::number(code);
 }
 
+QString FtpTlsMessage(FtpTlsFailure failure, const QString& detail, const QString& certificateFile) {
+  switch (failure) {
+    case FtpTlsFailure::NotOffered: return GetUserString(kTable, "STR60");
+    case FtpTlsFailure::Certificate: return GetUserString(kTable, "STR61") + " (" + detail + ")";
+    case FtpTlsFailure::CertificateFile: return GetUserString(kTable, "STR62") + certificateFile;
+    case FtpTlsFailure::Handshake: break;
+  }
+  return GetUserString(kTable, "STR63") + " (" + detail + ")";
+}
+
+QString EncryptionText(bool encrypted) { return GetUserString(kTable, encrypted ? "STR64" : "STR65"); }
+
 TransferSession::TransferSession(const QStringList& requestList, const QString& packageFileName,
                                  TransferOptions options, QObject* parent)
     : QObject(parent), requestList_(requestList), packageFileName_(packageFileName), options_(std::move(options)) {
@@ -74,6 +90,14 @@ TransferSession::TransferSession(const QStringList& requestList, const QString& 
   connect(&closeTimer_, &QTimer::timeout, this, &TransferSession::CloseTimerFired);
   client_.SetStallSeconds(options_.stallSeconds);
   connect(&client_, &FtpClient::connected, this, [this] { SetStatus(Str("STR13")); });
+  connect(&client_, &FtpClient::encryptionKnown, this, [this](bool encrypted) {
+    encryptionKnown_ = true;
+    encrypted_ = encrypted;
+    Q_EMIT encryptionKnown(encrypted);
+  });
+  connect(&client_, &FtpClient::tlsFailed, this, [this](FtpTlsFailure failure, const QString& detail, bool lost) {
+    OnError(-1, FtpTlsMessage(failure, detail, options_.tlsCertificate), lost);
+  });
   connect(&client_, &FtpClient::loggedIn, this, &TransferSession::OnLoggedIn);
   connect(&client_, &FtpClient::loggedOut, this, [this] { OnClosedOrLoggedOut(Str("STR5")); });
   connect(&client_, &FtpClient::connectionClosed, this, [this] { OnClosedOrLoggedOut(Str("STR32")); });
@@ -172,6 +196,8 @@ void TransferSession::FtpLogin() {
   label1 = Str("STR9") + target;
   SetStatus(Str("STR1"));
   client_.SetPassive(options_.passive);
+  client_.SetTls(options_.tlsOnly, options_.tlsCertificate);
+  encryptionKnown_ = encrypted_ = false;
   // The proxy session is a later addition; until then the server is reached directly.
   loginPending_ = client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword);
   if (!loginPending_) {

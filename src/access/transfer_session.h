@@ -34,6 +34,8 @@ struct TransferOptions {
   bool closeConnection = false;
   bool passive = true;
   bool proxy = false;
+  bool tlsOnly = false;          // "Nur verschlüsselt": no login on a server without TLS
+  QString tlsCertificate;        // "TLS Zertifikat" as a path: the one certificate trusted
   QString ftpName, ftpPassword;  // the login is "sf" + ftpName
   QString dialNumber;            // "DFÜ"
   QString dialEntry;             // "DFÜ Eintrag"
@@ -61,6 +63,10 @@ QString DialUpStatusText(int state);
 
 // The status text and message for an FTP error reply (`text` is the server's reply text).
 QString FtpErrorMessage(int code, const QString& text);
+// The message for a login that ended at the TLS step (`certificateFile`: the pinned one, if any).
+QString FtpTlsMessage(FtpTlsFailure failure, const QString& detail, const QString& certificateFile);
+// The tooltip of the padlock: "Encrypted (TLS)" or "Not encrypted".
+QString EncryptionText(bool encrypted);
 
 class TransferSession : public QObject {
   Q_OBJECT
@@ -78,6 +84,9 @@ class TransferSession : public QObject {
   void Download() { FetchFile(packageFileName_); }  // menu "Download"
   // A login, a query or a retrieve is under way: no second one starts.
   bool Busy() const;
+  // Whether the session runs over TLS, known once logged in (encryptionKnown()).
+  bool EncryptionKnown() const { return encryptionKnown_; }
+  bool Encrypted() const { return encrypted_; }
 
   // What the window shows.
   int TransferResult = 1;  // 1 OK, 2 failed or cancelled
@@ -123,6 +132,7 @@ class TransferSession : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void encryptionKnown(bool encrypted);
   void finished(int result);  // the dialog's modal result: 1 OK, 2 failed or cancelled
 
  private:
@@ -162,4 +172,6 @@ class TransferSession : public QObject {
   qint64 startBytes_ = 0;  // bytes in the file when its retrieve started
   QElapsedTimer transferClock_;
   std::unique_ptr<platform::DialUp> dialer_;
+  bool encryptionKnown_ = false;
+  bool encrypted_ = false;
 };

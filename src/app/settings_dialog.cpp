@@ -27,6 +27,7 @@
 #include "base/translation_ui.h"
 #include "chart/gps_position.h"
 #include "platform/dial_up.h"
+#include "platform/file_dialog.h"
 #include "platform/platform.h"
 #include "platform/screen_image.h"
 #include "platform/gps_source.h"
@@ -301,26 +302,12 @@ void TFEinstel::BuildServerPage(QWidget* page) {
   ELoginNameFTP = Edit(page, "ELoginNameFTP");
   ETelefon = Edit(page, "ETelefon");
   // A padlock, open while the button is pressed.
-  auto padlock = [](bool open) {
-    return platform::PaintedIcon(
-        [open](QPainter& p) {
-          p.setRenderHint(QPainter::Antialiasing);
-          p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.6));
-          p.setBrush(Qt::NoBrush);
-          p.drawArc(QRectF(4.5, open ? 0.5 : 2.5, 7, 9), 0, 180 * 16);
-          p.drawLine(QPointF(4.5, open ? 5 : 7), QPointF(4.5, 8));
-          if (!open) p.drawLine(QPointF(11.5, 7), QPointF(11.5, 8));
-          p.setBrush(QColor(0xC8, 0x9B, 0x2A));
-          p.drawRoundedRect(QRectF(2.5, 8, 11, 7), 1.5, 1.5);
-        },
-        QSize(16, 16));
-  };
-  auto unlock = [page, padlock](const char* name) {
+  auto unlock = [page](const char* name) {
     auto* b = new QToolButton(page);
     b->setObjectName(name);
     b->setCheckable(true);
-    b->setIcon(padlock(false));
-    QObject::connect(b, &QToolButton::toggled, b, [b, padlock](bool on) { b->setIcon(padlock(on)); });
+    b->setIcon(platform::PadlockIcon(false));
+    QObject::connect(b, &QToolButton::toggled, b, [b](bool on) { b->setIcon(platform::PadlockIcon(on)); });
     return b;
   };
   SpeedButton4 = unlock("SpeedButton4");
@@ -365,7 +352,24 @@ void TFEinstel::BuildServerPage(QWidget* page) {
   CBFTPMode->setEnabled(false);
   grid->addWidget(CBFTPMode, row, 0, 1, 2);
   grid->addWidget(SpeedButton3, row++, 2);
+  // The login encrypted (TLS) where the server offers it; a pinned certificate instead of the
+  // system's certificate store.
+  CBTlsOnly = Check(page, "CBTlsOnly", "Nur verschlüsselt");
+  grid->addWidget(CBTlsOnly, row++, 0, 1, 2);
+  ETlsZertifikat = Edit(page, "ETlsZertifikat");
+  SBTlsZertifikat = new QToolButton(page);
+  SBTlsZertifikat->setObjectName("SBTlsZertifikat");
+  SBTlsZertifikat->setText(QStringLiteral("…"));
+  grid->addWidget(Label(page, "LTlsZertifikat", "TLS Zertifikat"), row, 0);
+  grid->addWidget(ETlsZertifikat, row, 1);
+  grid->addWidget(SBTlsZertifikat, row++, 2);
   grid->setRowStretch(row, 1);
+  connect(SBTlsZertifikat, &QToolButton::clicked, this, [this] {
+    QString path = ETlsZertifikat->text();
+    if (platform::ChooseOpenFile(Str("TLS_CERT_CHOOSER"), App().ProgramDir,
+                                 QStringLiteral("PEM (*.pem *.crt *.cer);;* (*)"), path))
+      ETlsZertifikat->setText(path);
+  });
 
   connect(SpeedButton3, &QToolButton::toggled, CBFTPMode, &QWidget::setEnabled);
   connect(SpeedButton4, &QToolButton::toggled, EGruppenname, &QWidget::setEnabled);
@@ -877,6 +881,8 @@ void TFEinstel::ShowSettings() {
   RBManu->setChecked(!s.FtpAutomatisch);
   CBCloseAuto->setChecked(s.CloseConnection);
   CBFTPMode->setChecked(s.FtpPassiveMode);
+  CBTlsOnly->setChecked(s.FtpTlsOnly);
+  ETlsZertifikat->setText(s.FtpTlsCertificate);
   if (!s.Device.isEmpty()) UpdateStatusLine();
   EFontName->setText(s.FontName);
   Efontsize->setText(QString::number(s.FontSize));
@@ -930,6 +936,8 @@ bool TFEinstel::ReadDialog() {
   s.FtpAutomatisch = RBvoll->isChecked();
   s.CloseConnection = CBCloseAuto->isChecked();
   if (!s.Device.isEmpty()) s.Dfue = ETelefon->text();
+  s.FtpTlsOnly = CBTlsOnly->isChecked();
+  s.FtpTlsCertificate = ETlsZertifikat->text().trimmed();
   // 3. A data directory that is missing, or that holds the program (a data package unpacked
   // there would replace it), is refused here, on the page the user is on.
   const QString programDir = platform::WithSlash(prgpath->text()), backupDir = platform::WithSlash(bakpath->text());

@@ -95,6 +95,9 @@ class TFEinstel : public QDialog {
   QToolButton *SpeedButton3 = nullptr, *SpeedButton4 = nullptr, *SpeedButton5 = nullptr;
   QRadioButton *RBvoll = nullptr, *RBManu = nullptr;
   QCheckBox *CBCloseAuto = nullptr, *CBFTPMode = nullptr;
+  QCheckBox* CBTlsOnly = nullptr;        // "Nur verschlüsselt"
+  QLineEdit* ETlsZertifikat = nullptr;   // "TLS Zertifikat"
+  QToolButton* SBTlsZertifikat = nullptr;  // chooses the certificate file
   TRadioGroup* RGVerbindung = nullptr;
   QLabel* StatusBar1 = nullptr;
   // Page 1.

@@ -1,6 +1,8 @@
 #include "platform/qt_dialogs_ui.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMap>
@@ -62,6 +64,14 @@ bool QtDialogs::PrintSetup(QPrinter& printer, int pageCount) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   }
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::OpenFileName(const QString& caption, const QString& directory, const QString& filter, QString& path) {
+  const QString start = QFileInfo(path).isFile() ? path : directory;
+  const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
+  if (chosen.isEmpty()) return false;
+  path = chosen;
+  return true;
 }
 
 }  // namespace platform

@@ -88,4 +88,19 @@ QIcon PaintedIcon(std::function<void(QPainter&)> draw, QSize logicalSize) {
   return QIcon(new PaintedIconEngine(std::move(draw), logicalSize));
 }
 
+QIcon PadlockIcon(bool open) {
+  return PaintedIcon(
+      [open](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4.5, open ? 0.5 : 2.5, 7, 9), 0, 180 * 16);
+        p.drawLine(QPointF(4.5, open ? 5 : 7), QPointF(4.5, 8));
+        if (!open) p.drawLine(QPointF(11.5, 7), QPointF(11.5, 8));
+        p.setBrush(QColor(0xC8, 0x9B, 0x2A));
+        p.drawRoundedRect(QRectF(2.5, 8, 11, 7), 1.5, 1.5);
+      },
+      QSize(16, 16));
+}
+
 }  // namespace platform

@@ -33,4 +33,8 @@ QPixmap ScreenPixmapFromFile(const QString& path, qreal ratio);
 // other modes are derived from the drawing as for any icon.
 QIcon PaintedIcon(std::function<void(QPainter&)> draw, QSize logicalSize = QSize(24, 24));
 
+// A padlock of 16 x 16 logical pixels, closed or open: locked settings fields, and whether a
+// connection is encrypted.
+QIcon PadlockIcon(bool open);
+
 }  // namespace platform

@@ -247,25 +247,34 @@ TEST_F(DownloadDialogTest, AFailedTransferIsNotUnpacked) {
 TEST_F(DownloadDialogTest, StartFetchesThroughTheTransferDialogAndUnpacks) {
   TempDir server;
   WriteTestZip(server.file("SFVhsNw.zip"), {{"fetched.txt", QByteArray(50000, 'x')}});
-  FaultFtpServer ftp(server.path(), "none");
-  ASSERT_GT(ftp.port(), 0);
-  ScopedEnv host("OSMARA_FTP_HOST", ftp.host().toUtf8());
+  const TestCertificate certificate;
   Start("osmara");
-  Config().FtpPw = ftp.password();
   DownloadHooks().runTransfer = nullptr;  // the real transfer dialog
   dialog->OvcSpinnerClick(TFmailer::SpinLeft);
   ASSERT_EQ(dialog->PackageFileName(), "SFVhsNw.zip");
-  dialog->StartButton()->click();
-  EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
-  EXPECT_EQ(ReadTestFile(DataFile("fetched.txt")), QByteArray(50000, 'x'));
-  EXPECT_TRUE(QFile::exists(DataFile("sfvhsnw.zip")));
-  EXPECT_TRUE(ftp.commands().contains("RETR sfvhsnw.zip"));
-  EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
-  EXPECT_TRUE(dialog->StartButton()->isEnabled());
-  EXPECT_TRUE(dialog->isVisible());
-  // The dialog says what came.
-  EXPECT_TRUE(dialog->UnpackedLabel()->isVisible());
-  EXPECT_EQ(dialog->UnpackedLabel()->text(), "sfvhsnw.zip: 1 Dateien entpackt: fetched.txt");
+  EXPECT_FALSE(dialog->EncryptionLabel()->isVisible());  // no fetch yet
+  for (const bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "over TLS" : "in the clear");
+    QFile::remove(DataFile("fetched.txt"));
+    FaultFtpServer ftp(server.path(), "none", tls ? &certificate : nullptr);
+    ASSERT_GT(ftp.port(), 0);
+    ScopedEnv host("OSMARA_FTP_HOST", ftp.host().toUtf8());
+    Config().FtpPw = ftp.password();
+    Config().FtpTlsCertificate = certificate.cert();
+    dialog->StartButton()->click();
+    EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+    EXPECT_EQ(ReadTestFile(DataFile("fetched.txt")), QByteArray(50000, 'x'));
+    EXPECT_TRUE(QFile::exists(DataFile("sfvhsnw.zip")));
+    EXPECT_TRUE(ftp.commands().contains("RETR sfvhsnw.zip"));
+    EXPECT_EQ(ftp.commands().value(ftp.commands().size() - 1), "QUIT");
+    EXPECT_TRUE(dialog->StartButton()->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+    // The dialog says what came, and how: the padlock stays after the transfer window has gone.
+    EXPECT_TRUE(dialog->UnpackedLabel()->isVisible());
+    EXPECT_EQ(dialog->UnpackedLabel()->text(), "sfvhsnw.zip: 1 Dateien entpackt: fetched.txt");
+    EXPECT_TRUE(dialog->EncryptionLabel()->isVisible());
+    EXPECT_EQ(dialog->EncryptionLabel()->toolTip(), tls ? "Verschlüsselt (TLS)" : "Unverschlüsselt");
+  }
 }
 
 TEST_F(DownloadDialogTest, UnpackedFilesAreNamedAndGoWithTheNextStart) {

@@ -20,15 +20,16 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // Stores the FTP name and, from standard input, the password of `ftp` in the settings of `prog`.
-bool StoreLogin(const TempDir& prog, const QString& password, QByteArray* err) {
+bool StoreLogin(const TempDir& prog, const QString& password, QByteArray* err, const QStringList& more = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("OSMARA_COUNTRY", "44");  // a first start in Britain: English messages
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(OSMARA_BINARY_DIR "/osmara-tool"),
-          {"settings", "--program-dir", prog.path(), "--exe-name", "osmara", "--set",
-           QStringLiteral("Server.FTP Name=") + FaultFtpServer::kFtpName, "--ftp-password-stdin", "--save"});
+          QStringList{"settings", "--program-dir", prog.path(), "--exe-name", "osmara", "--set",
+                      QStringLiteral("Server.FTP Name=") + FaultFtpServer::kFtpName, "--ftp-password-stdin",
+                      "--save"} + more);
   p.write(password.toUtf8() + "\n");
   p.closeWriteChannel();
   if (!p.waitForFinished(60000)) return false;
@@ -70,6 +71,7 @@ TEST(FetchCommand, StoresThePasswordProtectedAndResumesACutFetch) {
   EXPECT_EQ(o["size_reported"].toInt(), package.size());
   EXPECT_EQ(o["bytes"].toInt(), package.size() / 2);  // the part a later --resume continues
   EXPECT_EQ(o["file"].toString(), local);
+  EXPECT_FALSE(o["tls"].toBool());  // the server offers no TLS: in the clear, as before
   EXPECT_FALSE(QFile::exists(local));
   EXPECT_EQ(ReadAll(local + ".part"), package.left(package.size() / 2));
 
@@ -91,6 +93,43 @@ TEST(FetchCommand, StoresThePasswordProtectedAndResumesACutFetch) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.json().object()["error"].toString(), "Requested data not found; check choice in <select data region> ");
   EXPECT_FALSE(QFile::exists(prog.file("Daten/sfvhsne.zip")));
+}
+
+TEST(FetchCommand, EncryptedOnlyAndAWrongCertificateFetchNothingAndKeepThePackage) {
+  TempDir prog, server;
+  server.write("SFVhsNw.zip", QByteArray(200000, 'n'));
+  const QByteArray previous = "the package fetched yesterday";
+  prog.write("Daten/sfvhsnw.zip", previous);
+  const TestCertificate served, other;
+  struct Case {
+    const char* what;
+    bool serverTls;
+    QStringList settings;
+    const char* error;
+  } cases[] = {
+      {"encrypted only, server without TLS", false, {"--set", "Server.Nur verschlüsselt=1"},
+       "The server offers no encryption (TLS); with the setting <Encrypted only> no connection is made."},
+      {"another certificate pinned", true,
+       {"--set", "Server.Nur verschlüsselt=0", "--set", "Server.TLS Zertifikat=" + other.cert()},
+       "The server's certificate was not accepted: no connection was made. Check <TLS certificate> in the "
+       "settings. (SSL certificate problem: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultFtpServer ftp(server.path(), "none", c.serverTls ? &served : nullptr);
+    ASSERT_GT(ftp.port(), 0);
+    QByteArray err;
+    ASSERT_TRUE(StoreLogin(prog, ftp.password(), &err, c.settings)) << err.constData();
+    const ProcessResult r = Fetch(prog, ftp, "SFVhsNw.zip", false);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    const QJsonObject o = r.json().object();
+    EXPECT_FALSE(o["ok"].toBool());
+    EXPECT_FALSE(o["tls"].toBool());
+    EXPECT_TRUE(o["error"].toString().startsWith(QString::fromUtf8(c.error))) << r.out.constData();
+    EXPECT_EQ(ReadAll(prog.file("Daten/sfvhsnw.zip")), previous);
+    EXPECT_FALSE(QFile::exists(prog.file("Daten/sfvhsnw.zip.part")));
+    EXPECT_TRUE(ftp.commands().filter("PASS").isEmpty()) << ftp.commands().join('|').toStdString();
+  }
 }
 
 TEST(FetchCommand, AStalledServerEndsWithTheTimeOutAndAPasswordIsNeeded) {

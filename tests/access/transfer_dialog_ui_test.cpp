@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -51,6 +52,25 @@ TEST(TransferDialog, ShowsBytesRateAndTimeLeft) {
     EXPECT_EQ(bytes->text(), c.text);
     EXPECT_EQ(dialog.StatusText(), "Download of: test");
   }
+}
+
+TEST(TransferDialog, APadlockTellsWhetherTheLoginWentEncrypted) {
+  SetActiveLanguage(Language::English);
+  TIFtpDfue dialog({"SFVhsNw.zip"}, "SFVhsNw.zip", TransferOptions{});
+  dialog.show();
+  auto* padlock = dialog.findChild<QLabel*>("TlsPadlock");
+  ASSERT_TRUE(padlock);
+  EXPECT_FALSE(padlock->isVisible());  // not known before the login
+  QImage shown[2];
+  for (const bool encrypted : {true, false}) {
+    Q_EMIT dialog.Session().encryptionKnown(encrypted);
+    EXPECT_TRUE(padlock->isVisible());
+    EXPECT_EQ(padlock->toolTip(), encrypted ? "Encrypted (TLS)" : "Not encrypted");
+    shown[encrypted] = padlock->pixmap().toImage();
+  }
+  // Closed and open are two pictures.
+  EXPECT_FALSE(shown[0].isNull());
+  EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST(TransferDialog, EscapeCancelsTheTransferAndTheDialogEndsWithTheFailedResult) {

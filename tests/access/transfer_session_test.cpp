@@ -51,6 +51,15 @@ struct Outcome {
 
 class TransferTest : public ::testing::Test {
  protected:
+  // The server's certificate, and another one that is not the server's.
+  static void SetUpTestSuite() {
+    cert_ = new TestCertificate;
+    other_ = new TestCertificate;
+  }
+  static void TearDownTestSuite() {
+    delete cert_;
+    delete other_;
+  }
   void SetUp() override {
     SetActiveLanguage(Language::English);
     package_ = Bytes(300000, 7);
@@ -94,7 +103,11 @@ class TransferTest : public ::testing::Test {
 
   TempDir server_, data_;
   QByteArray package_;
+  static TestCertificate* cert_;
+  static TestCertificate* other_;
 };
+TestCertificate* TransferTest::cert_ = nullptr;
+TestCertificate* TransferTest::other_ = nullptr;
 
 TEST_F(TransferTest, FetchesTheOneNameOfTheRequestAndClosesWithOk) {
   FaultFtpServer ftp(server_.path(), "none");
@@ -114,8 +127,11 @@ TEST_F(TransferTest, FetchesTheOneNameOfTheRequestAndClosesWithOk) {
   EXPECT_EQ(s.label1, "Connected with: LAN/DSL");
   EXPECT_EQ(s.label2, "Download of: Vorhersagen/N ( West part )");
   EXPECT_EQ(r.status, "logged out");
+  // TLS asked for first; a server without it is used in the clear.
+  EXPECT_TRUE(s.EncryptionKnown());
+  EXPECT_FALSE(s.Encrypted());
   const QStringList cmds = ftp.commands();
-  EXPECT_EQ(cmds.value(0), "USER sfdemo");
+  EXPECT_EQ(cmds.mid(0, 3), QStringList({"AUTH TLS", "AUTH SSL", "USER sfdemo"}));
   EXPECT_TRUE(cmds.contains("STAT sfvhsnw.zip")) << cmds.join('|').toStdString();
   EXPECT_TRUE(cmds.contains("TYPE I"));
   EXPECT_TRUE(cmds.contains("RETR sfvhsnw.zip"));
@@ -166,22 +182,104 @@ TEST_F(TransferTest, EachFaultEndsWithItsMessageAFailedResultAndThePackageKept) 
 }
 
 TEST_F(TransferTest, ACutTransferIsContinuedWhereItStopped) {
-  {
-    FaultFtpServer ftp(server_.path(), "cut");
-    ASSERT_GT(ftp.port(), 0);
-    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
-    EXPECT_EQ(RunSession(s).result, 2);
+  for (const bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "over TLS" : "in the clear");
+    QFile::remove(data_.file("sfvhsnw.zip"));
+    const TestCertificate* offered = tls ? cert_ : nullptr;
+    {
+      FaultFtpServer ftp(server_.path(), "cut", offered);
+      ASSERT_GT(ftp.port(), 0);
+      TransferOptions o = Options(ftp);
+      o.tlsCertificate = cert_->cert();
+      TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+      EXPECT_EQ(RunSession(s).result, 2);
+      EXPECT_EQ(s.Encrypted(), tls);
+    }
+    const QByteArray part = ReadAll(data_.file("sfvhsnw.zip.part"));
+    ASSERT_EQ(part.size(), package_.size() / 2);
+    EXPECT_EQ(part, package_.left(part.size()));
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip")));
+    FaultFtpServer ftp(server_.path(), "none", offered);
+    TransferOptions o = Options(ftp);
+    o.tlsCertificate = cert_->cert();
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+    EXPECT_EQ(RunSession(s).result, 1);
+    EXPECT_EQ(s.Encrypted(), tls);
+    EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+    EXPECT_TRUE(ftp.commands().contains(QStringLiteral("REST %1").arg(part.size()))) << ftp.commands().join('|').toStdString();
+    EXPECT_EQ(ftp.commands().contains("PROT P"), tls);
+    EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
   }
-  const QByteArray part = ReadAll(data_.file("sfvhsnw.zip.part"));
-  ASSERT_EQ(part.size(), package_.size() / 2);
-  EXPECT_EQ(part, package_.left(part.size()));
-  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip")));
-  FaultFtpServer ftp(server_.path(), "none");
-  TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp));
-  EXPECT_EQ(RunSession(s).result, 1);
-  EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
-  EXPECT_TRUE(ftp.commands().contains(QStringLiteral("REST %1").arg(part.size()))) << ftp.commands().join('|').toStdString();
-  EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+}
+
+TEST_F(TransferTest, TheLoginGoesEncryptedWhereTheServerOffersItAndNeverFallsBackToTheClear) {
+  const QString previousPackage = "the package fetched yesterday";
+  const QString certificateRefused =
+      "The server's certificate was not accepted: no connection was made. Check <TLS certificate> in the settings.";
+  struct Case {
+    const char* what;
+    bool serverTls;
+    const char* pinned;  // "server", "other", "missing" or "" (the system's certificates)
+    bool tlsOnly;
+    int result;
+    bool encrypted;
+    QString message;  // the start of the one message shown; empty: none
+    bool passive = true;
+  } cases[] = {
+      {"pinned certificate", true, "server", false, 1, true, ""},
+      {"pinned certificate, encrypted only", true, "server", true, 1, true, ""},
+      {"a server without TLS", false, "server", false, 1, false, ""},
+      {"a server without TLS, encrypted only", false, "", true, 2, false,
+       "The server offers no encryption (TLS); with the setting <Encrypted only> no connection is made."},
+      // A certificate that fails the check ends the login: never the same login in the clear.
+      {"another certificate pinned", true, "other", false, 2, false, certificateRefused},
+      {"self-signed, not in the system's store", true, "", false, 2, false, certificateRefused},
+      {"pinned file missing", true, "missing", false, 2, false, "The certificate file cannot be read: "},
+      // Active mode: the login and the commands go encrypted, the data connections in the clear.
+      {"active mode", true, "server", false, 1, true, "", false},
+      {"active mode, a server without TLS", false, "", false, 1, false, "", false},
+      {"active mode, a server without TLS, encrypted only", false, "", true, 2, false,
+       "The server offers no encryption (TLS); with the setting <Encrypted only> no connection is made.", false},
+      {"active mode, another certificate pinned", true, "other", false, 2, false, certificateRefused, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_.write("sfvhsnw.zip", previousPackage.toUtf8());
+    FaultFtpServer ftp(server_.path(), "none", c.serverTls ? cert_ : nullptr);
+    ASSERT_GT(ftp.port(), 0);
+    TransferOptions o = Options(ftp);
+    o.tlsOnly = c.tlsOnly;
+    o.passive = c.passive;
+    const QString pinned = c.pinned;
+    o.tlsCertificate = pinned == "server" ? cert_->cert()
+                       : pinned == "other" ? other_->cert()
+                       : pinned == "missing" ? data_.file("no-such.pem")
+                                             : QString();
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
+    QList<bool> known;
+    QObject::connect(&s, &TransferSession::encryptionKnown, [&](bool e) { known << e; });
+    const Outcome r = RunSession(s);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(s.Encrypted(), c.encrypted);
+    const QStringList cmds = ftp.commands();
+    if (c.result == 1) {
+      EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+      EXPECT_EQ(known, QList<bool>{c.encrypted});
+      EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
+      EXPECT_EQ(cmds.contains("PROT P"), c.encrypted && c.passive) << cmds.join('|').toStdString();
+      EXPECT_EQ(cmds.filter("PASS").size(), 1);
+    } else {
+      ASSERT_EQ(r.messages.size(), 1);
+      EXPECT_TRUE(r.messages[0].startsWith(c.message)) << r.messages[0].toStdString();
+      EXPECT_TRUE(known.isEmpty());
+      EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), previousPackage.toUtf8());
+      EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
+      // The password never left: no login at all after the failed TLS step.
+      EXPECT_TRUE(cmds.filter("USER").isEmpty()) << cmds.join('|').toStdString();
+      EXPECT_TRUE(cmds.filter("PASS").isEmpty());
+    }
+    EXPECT_EQ(cmds.value(0), "AUTH TLS");
+  }
 }
 
 TEST_F(TransferTest, APartOfAnotherVersionOfThePackageIsNotContinued) {

@@ -358,6 +358,36 @@ TEST_F(SettingsDialogTest, PassiveModeAsksBeforeSwitchingOn) {
   EXPECT_FALSE(Config().FtpPassiveMode);
 }
 
+TEST_F(SettingsDialogTest, EncryptedOnlyAndTheCertificateFromTheFileDialog) {
+  Start("osmara");
+  Show();
+  ASSERT_TRUE(ShownOnItsPage(*dialog, dialog->CBTlsOnly));
+  ASSERT_TRUE(ShownOnItsPage(*dialog, dialog->ETlsZertifikat));
+  EXPECT_EQ(dialog->CBTlsOnly->text(), QString::fromUtf8("Nur verschlüsselt"));
+  EXPECT_FALSE(dialog->CBTlsOnly->isChecked());
+  EXPECT_TRUE(dialog->ETlsZertifikat->text().isEmpty());
+  // Cancelled in the file dialog: the field stays.
+  dialog->SBTlsZertifikat->click();
+  ASSERT_EQ(rec.messages.size(), 1);
+  EXPECT_EQ(rec.messages[0].caption, "Zertifikat des FTP Servers");
+  EXPECT_TRUE(dialog->ETlsZertifikat->text().isEmpty());
+  rec.inputAnswers = {"/home/skipper/server.pem"};
+  dialog->SBTlsZertifikat->click();
+  EXPECT_EQ(dialog->ETlsZertifikat->text(), "/home/skipper/server.pem");
+  ClickBox(dialog->CBTlsOnly);
+  QTest::mouseClick(dialog->BBOK, Qt::LeftButton);
+  EXPECT_TRUE(Config().FtpTlsOnly);
+  EXPECT_EQ(Config().FtpTlsCertificate, "/home/skipper/server.pem");
+  const QByteArray file = ReadFile(SettingsFileName());
+  EXPECT_TRUE(file.contains("TLS Zertifikat=/home/skipper/server.pem\r\n")) << file.constData();
+  // Shown again as stored; in English the box reads "Encrypted only".
+  SetActiveLanguage(Language::English);
+  Show();
+  EXPECT_TRUE(dialog->CBTlsOnly->isChecked());
+  EXPECT_EQ(dialog->CBTlsOnly->text(), "Encrypted only");
+  EXPECT_EQ(dialog->ETlsZertifikat->text(), "/home/skipper/server.pem");
+}
+
 TEST_F(SettingsDialogTest, EditionRules) {
   // Torven: no ship page, the proxy page under its own name, the language greyed once a page
   // has been left.

@@ -7,15 +7,19 @@
 //       Prints the model run (yymmddhh) the data of that moment come from.
 //   osmara-demo-data ftp-user
 //       Prints the login name of the demo FTP service ("sf" + the FTP name of the settings).
-//   osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE [--force]
+//   osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE
+//                             [--tls-certificate FILE] [--force]
 //       Writes the settings file of an edition so that it uses the demo service. An existing
-//       settings file is kept unless --force is given. For the edition Delmar it also fills an
-//       empty ship table with the demo's ships, routes and timetables.
+//       settings file is kept unless --force is given; only an empty "TLS Zertifikat" in it is
+//       filled in. With --tls-certificate the program trusts that certificate (the demo FTP
+//       server's own, self-signed) for the encrypted login. For the edition Delmar it also fills
+//       an empty ship table with the demo's ships, routes and timetables.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimeZone>
 #include <cstdio>
@@ -35,7 +39,8 @@ int Usage() {
                "usage: osmara-demo-data generate --out DIR [--data-dir DIR] [--now ISO-TIME] [--quiet]\n"
                "       osmara-demo-data run-time [--now ISO-TIME]\n"
                "       osmara-demo-data ftp-user\n"
-               "       osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE [--force]\n");
+               "       osmara-demo-data settings --program-dir DIR --exe-name NAME --password-file FILE\n"
+               "                                 [--tls-certificate FILE] [--force]\n");
   return 2;
 }
 
@@ -107,6 +112,7 @@ int WriteSettings(Args& a) {
   const auto programDir = a.Option("--program-dir");
   const auto exeName = a.Option("--exe-name");
   const auto passwordFile = a.Option("--password-file");
+  const auto certificate = a.Option("--tls-certificate");
   const bool force = a.Flag("--force");
   if (!programDir || !exeName || !passwordFile || a.missing || !a.list.isEmpty()) return Usage();
   QFile pf(*passwordFile);
@@ -134,12 +140,19 @@ int WriteSettings(Args& a) {
     }
     if (ships > 0) std::printf("wrote %d ships\n", ships);
   }
+  const QString certificatePath = certificate ? QFileInfo(*certificate).absoluteFilePath() : QString();
   if (App().SettingsLoaded && !force) {
-    std::printf("kept %s\n", qUtf8Printable(SettingsFileName()));
-    return 0;
+    // A directory laid out before the demo server offered TLS learns its certificate; a
+    // certificate chosen by the user stays, and so does everything else.
+    if (certificatePath.isEmpty() || !Config().FtpTlsCertificate.isEmpty()) {
+      std::printf("kept %s\n", qUtf8Printable(SettingsFileName()));
+      return 0;
+    }
+  } else {
+    demo::ApplyDemoSettings(password);
+    if (delmar) Config().Strecke = DemoFerryRoute();
   }
-  demo::ApplyDemoSettings(password);
-  if (delmar) Config().Strecke = DemoFerryRoute();
+  Config().FtpTlsCertificate = certificatePath;
   QString error;
   if (!SaveSettings(&error)) {
     std::fprintf(stderr, "osmara-demo-data: cannot write %s: %s\n", qUtf8Printable(SettingsFileName()),

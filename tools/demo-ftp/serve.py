@@ -3,7 +3,8 @@
 
 Usage:
   serve.py --root DIR --user NAME --password-file FILE [--port N] [--port-file FILE]
-           [--watch-stdin] [--quiet] [--rate BYTES_PER_SECOND]
+           [--watch-stdin] [--quiet] [--rate BYTES_PER_SECOND] [--tls-cert FILE --tls-key FILE]
+  serve.py --make-certificate --tls-cert FILE --tls-key FILE
 
 The server binds 127.0.0.1 only. With --port 0 (the default) the system chooses a free port.
 The chosen port is printed as the first line on standard output ("PORT <n>") and, with
@@ -12,12 +13,21 @@ when its standard input reaches end of file, so a fixture or script that holds t
 a pipe takes the server down with it; SIGTERM and SIGINT end it as well. --rate sends the files no
 faster than that many bytes a second, as a slow mobile or satellite link would.
 
+With --tls-cert and --tls-key the server offers TLS (explicit, "AUTH TLS", then "PROT P" for the
+data connections) with that certificate and key; a client that does not ask for it is served in
+the clear as before. --make-certificate makes a self-signed certificate for 127.0.0.1 and
+localhost with its key (the key readable by the user only) when the files are missing or the
+certificate runs out within 30 days, and exits; the demo's program directory trusts that
+certificate (setting "TLS Zertifikat").
+
 Package names are looked up without regard to letter case: the program asks for the lower-case
 form of names like "SFMainN.zip", as the weather service's server allows.
 
 pyftpdlib comes from Debian's python3-pyftpdlib; run this with /usr/bin/python3.
 """
 import argparse
+import datetime
+import ipaddress
 import os
 import signal
 import sys
@@ -59,18 +69,104 @@ class CaseInsensitiveFS(AbstractedFS):
         return current
 
 
+def certificate_usable(cert_path, key_path):
+    """Whether both files are there and the certificate holds for at least 30 more days."""
+    from cryptography import x509
+    try:
+        with open(cert_path, "rb") as f:
+            cert = x509.load_pem_x509_certificate(f.read())
+        if not os.path.isfile(key_path):
+            return False
+    except (OSError, ValueError):
+        return False
+    return cert.not_valid_after - datetime.timedelta(days=30) > datetime.datetime.utcnow()
+
+
+def write_private(path, data, mode):
+    tmp = path + ".tmp"
+    fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, mode)
+    with os.fdopen(fd, "wb") as f:
+        f.write(data)
+    os.chmod(tmp, mode)
+    os.replace(tmp, path)
+
+
+def make_certificate(cert_path, key_path, days=3650):
+    """A self-signed certificate for the loopback server: 127.0.0.1, ::1 and localhost."""
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import rsa
+    from cryptography.x509.oid import NameOID
+
+    key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "localhost"),
+                      x509.NameAttribute(NameOID.ORGANIZATION_NAME, "Osmara demo FTP service")])
+    now = datetime.datetime.utcnow()
+    cert = (x509.CertificateBuilder()
+            .subject_name(name).issuer_name(name)
+            .public_key(key.public_key())
+            .serial_number(x509.random_serial_number())
+            .not_valid_before(now - datetime.timedelta(days=1))
+            .not_valid_after(now + datetime.timedelta(days=days))
+            .add_extension(x509.SubjectAlternativeName([
+                x509.DNSName("localhost"),
+                x509.IPAddress(ipaddress.ip_address("127.0.0.1")),
+                x509.IPAddress(ipaddress.ip_address("::1"))]), critical=False)
+            .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
+            .sign(key, hashes.SHA256()))
+    write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                              serialization.NoEncryption()), 0o600)
+    write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
+
+
+def tls_handler(base, cert_path, key_path):
+    """`base` (a subclass of FTPHandler) with TLS offered: the same behaviour, encrypted on request."""
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+    class HandshakeFirstDTPHandler(TLS_DTPHandler):
+        # libcurl begins the data connection's TLS handshake as soon as it has connected, before it
+        # sends RETR; pyftpdlib takes bytes on a data connection that has no transfer yet for a
+        # closed connection and drops it. The handshake's bytes are read as such.
+        def readable(self):
+            if self._ssl_accepting:
+                return True
+            return super().readable()
+
+    bases = (TLS_FTPHandler,) if base is FTPHandler else (base, TLS_FTPHandler)
+    handler = type("TLS" + base.__name__, bases, {"dtp_handler": HandshakeFirstDTPHandler})
+    handler.certfile = cert_path
+    handler.keyfile = key_path
+    handler.tls_control_required = False
+    handler.tls_data_required = False
+    return handler
+
+
 def main():
     parser = argparse.ArgumentParser(description="Osmara demo FTP service")
-    parser.add_argument("--root", required=True, help="directory with the packages")
-    parser.add_argument("--user", required=True, help="login name (with its 'sf' prefix)")
-    parser.add_argument("--password-file", required=True,
-                        help="file whose first line is the password")
+    parser.add_argument("--root", help="directory with the packages")
+    parser.add_argument("--user", help="login name (with its 'sf' prefix)")
+    parser.add_argument("--password-file", help="file whose first line is the password")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
     parser.add_argument("--watch-stdin", action="store_true")
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("--rate", type=int, default=0, help="bytes per second sent at most (0: no limit)")
+    parser.add_argument("--tls-cert", help="PEM certificate: offer TLS with it")
+    parser.add_argument("--tls-key", help="PEM private key of --tls-cert")
+    parser.add_argument("--make-certificate", action="store_true",
+                        help="make --tls-cert and --tls-key unless they are usable, then exit")
     args = parser.parse_args()
+    if bool(args.tls_cert) != bool(args.tls_key):
+        parser.error("--tls-cert and --tls-key go together")
+    if args.make_certificate:
+        if not args.tls_cert:
+            parser.error("--make-certificate needs --tls-cert and --tls-key")
+        if not certificate_usable(args.tls_cert, args.tls_key):
+            make_certificate(args.tls_cert, args.tls_key)
+            print("made %s" % args.tls_cert)
+        return 0
+    if not (args.root and args.user and args.password_file):
+        parser.error("--root, --user and --password-file are required")
 
     root = os.path.realpath(args.root)
     if not os.path.isdir(root):
@@ -86,7 +182,7 @@ def main():
     # Read-only: change directory, list, retrieve.
     authorizer.add_user(args.user, password, root, perm="elr")
 
-    handler = FTPHandler
+    handler = tls_handler(FTPHandler, args.tls_cert, args.tls_key) if args.tls_cert else FTPHandler
     handler.authorizer = authorizer
     handler.abstracted_fs = CaseInsensitiveFS
     handler.banner = "Marvek demo FTP service ready."
@@ -94,9 +190,9 @@ def main():
     handler.permit_foreign_addresses = False
     handler.passive_ports = None
     if args.rate > 0:
-        class SlowLink(ThrottledDTPHandler):
-            write_limit = args.rate
-        handler.dtp_handler = SlowLink
+        # Over TLS the data connections keep their encryption and are slowed down as well.
+        bases = (handler.dtp_handler, ThrottledDTPHandler) if args.tls_cert else (ThrottledDTPHandler,)
+        handler.dtp_handler = type("SlowLink", bases, {"write_limit": args.rate})
 
     if args.quiet:
         import logging

@@ -26,7 +26,8 @@ int Run(const QStringList& argList) {
 
   TransferOptions o = TransferOptionsFromSettings();
   const QString file = o.dataDir + package->toLower();
-  QJsonObject out{{"ok", false}, {"size_reported", -1}, {"bytes", 0}, {"seconds", 0.0}, {"file", file}};
+  QJsonObject out{{"ok", false}, {"size_reported", -1}, {"bytes", 0}, {"seconds", 0.0}, {"file", file},
+                  {"tls", false}};
   if (o.ftpName.isEmpty() || o.ftpPassword.isEmpty()) {
     out.insert("error", GetUserString("TFmailer", "STR3") + " " + GetUserString("TFmailer", "STR44"));
     PrintJson(QJsonDocument(out));
@@ -64,6 +65,8 @@ int Run(const QStringList& argList) {
   // What the run left: the package, or the part a later --resume continues.
   out.insert("bytes", done ? fetched.size() : (part.isFile() ? part.size() : 0));
   out.insert("seconds", clock.elapsed() / 1000.0);
+  // Whether the login went over TLS (false when it never got that far).
+  out.insert("tls", session.EncryptionKnown() && session.Encrypted());
   if (!done) {
     QString error = dialogs.messages.isEmpty() ? session.status : dialogs.messages.last().text;
     out.insert("error", error);
