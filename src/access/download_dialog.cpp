@@ -691,8 +691,10 @@ void TFmailer::KonfBtnClick() {
 void TFmailer::ChooseSource(bool grib) {
   if (rbGrib_->isChecked() != grib) (grib ? rbGrib_ : rbPakete_)->setChecked(true);
   for (QWidget* w : packageWidgets_) w->setVisible(!grib);
-  checkBox1_->setEnabled(!grib);
-  checkBox2_->setEnabled(!grib);
+  // Backup, unpacking and the region in the status bar belong to the packages.
+  checkBox1_->setVisible(!grib);
+  checkBox2_->setVisible(!grib);
+  panels_[0]->setVisible(!grib);
   gribSource_->setVisible(grib);
   if (grib) gribSource_->Refresh();
   adjustSize();

@@ -98,9 +98,9 @@ QList<int> GribSourceWidget::Steps() const {
 void GribSourceWidget::ShowSteps() {
   const qsizetype n = Steps().size();
   QPalette p = steps_->palette();
-  p.setColor(QPalette::WindowText, n > kGribMaxSteps ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  p.setColor(QPalette::WindowText, n > kGribMaxSteps || n == 0 ? QColor(Qt::red) : palette().color(QPalette::WindowText));
   steps_->setPalette(p);
-  steps_->setText(n > kGribMaxSteps ? Str("GRIB_TOOMANY") : Str("GRIB_STEPS").arg(n));
+  steps_->setText(n > kGribMaxSteps ? Str("GRIB_TOOMANY") : n == 0 ? Str("GRIB_NOSTEPS") : Str("GRIB_STEPS").arg(n));
 }
 
 std::optional<GribRequest> GribSourceWidget::Request(QString* problem) const {
@@ -112,7 +112,7 @@ std::optional<GribRequest> GribSourceWidget::Request(QString* problem) const {
     return std::nullopt;
   }
   if (steps.isEmpty() || steps.size() > kGribMaxSteps) {
-    *problem = Str("GRIB_TOOMANY");
+    *problem = Str(steps.isEmpty() ? "GRIB_NOSTEPS" : "GRIB_TOOMANY");
     return std::nullopt;
   }
   if (!service) return std::nullopt;

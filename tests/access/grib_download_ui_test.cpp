@@ -1,6 +1,7 @@
 // The download dialog's second source as the user drives it: GRIB from an open-data service (the
 // local HTTPS server standing in for it) for the area of the map, with the dialog's progress and
 // messages, the file handed to the map, and the previous file kept when the fetch fails.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -70,6 +71,7 @@ TEST_F(GribDownloadTest, FetchesTheMapsAreaAndHandsTheFileToTheMap) {
   dialog->GribButton()->click();
   EXPECT_TRUE(Source().isVisible());
   EXPECT_FALSE(dialog->PackageButton(1)->isVisible());  // the packages' choice is not for GRIB
+  EXPECT_FALSE(dialog->BackupCheck()->isVisible());
   EXPECT_EQ(Source().ServiceBox()->currentText(), "gfs");
   EXPECT_EQ(Source().AreaLabel()->text(), "Kartenausschnitt: 53°N – 57°N, 4°E – 10°E");
   EXPECT_EQ(Source().StepsLabel()->text(), "41 Schritte");  // 0 to 120 every 3 hours
@@ -79,7 +81,14 @@ TEST_F(GribDownloadTest, FetchesTheMapsAreaAndHandsTheFileToTheMap) {
             "Höchstens 48 Schritte: weniger Stunden oder einen größeren Abstand wählen.");
   dialog->StartButton()->click();
   ASSERT_EQ(rec.texts(), QStringList{Source().StepsLabel()->text()});
+  Source().FromBox()->setValue(12);
+  Source().ToBox()->setValue(6);
+  EXPECT_EQ(Source().StepsLabel()->text(), "Keine Schritte: die letzte Stunde liegt vor der ersten.");
+  dialog->StartButton()->click();
+  ASSERT_EQ(rec.texts().size(), 2);
+  EXPECT_EQ(rec.texts()[1], Source().StepsLabel()->text());
   EXPECT_TRUE(server.requests().isEmpty());
+  Source().FromBox()->setValue(0);
 
   rec.messages.clear();
   Source().ToBox()->setValue(6);
