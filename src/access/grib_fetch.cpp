@@ -61,6 +61,7 @@ struct PartState {
 struct Transfer {
   std::FILE* file = nullptr;
   qint64 startBytes = 0;  // bytes in the part when it started
+  qint64 emptyFirst = -1; // >= 0: the part is cut to this size before the first byte is written
   qint64 written = 0;
   bool writeFailed = false;
   QString etag, lastModified;
@@ -71,6 +72,14 @@ struct Transfer {
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  if (t->emptyFirst >= 0) {
+    if (std::fflush(t->file) != 0 || ::ftruncate(::fileno(t->file), off_t(t->emptyFirst)) != 0 ||
+        std::fseek(t->file, 0, SEEK_END) != 0) {
+      t->writeFailed = true;
+      return 0;
+    }
+    t->emptyFirst = -1;
+  }
   const size_t n = std::fwrite(data, size, count, t->file);
   if (n != count) t->writeFailed = true;
   t->written += qint64(n * size);
@@ -162,6 +171,25 @@ struct GribFetch::Outcome {
   QString message;
 };
 
+namespace {
+
+// What a transfer that did not end well comes to.
+GribFetch::Outcome Failure(CURLcode rc, long code, const QString& url, const QString& partPath) {
+  using O = GribFetch::Outcome;
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return {O::Cancelled, QString()};
+  if (rc == CURLE_WRITE_ERROR) return {O::Failed, Str("GRIB_WRITE").arg(partPath)};
+  if (rc == CURLE_HTTP_RETURNED_ERROR && code == 404) return {O::NotFound, Str("GRIB_NOTFOUND").arg(url)};
+  if (rc == CURLE_HTTP_RETURNED_ERROR) return {O::Failed, Str("GRIB_HTTP").arg(code).arg(url)};
+  if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE || rc == CURLE_SSL_CONNECT_ERROR)
+    return {O::Failed, Str("GRIB_CERT") + " (" + QString::fromUtf8(curl_easy_strerror(rc)) + ")"};
+  if (rc == CURLE_OPERATION_TIMEDOUT) return {O::Failed, TransferTimeoutText()};
+  if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_SEND_ERROR)
+    return {O::Failed, TransferCutText()};
+  return {O::Failed, Str("GRIB_CONNECT").arg(QString::fromUtf8(curl_easy_strerror(rc)))};
+}
+
+}  // namespace
+
 GribFetch::GribFetch(GribRequest request, GribFetchOptions options, QObject* parent)
     : QObject(parent), request_(std::move(request)), options_(std::move(options)) {}
 
@@ -214,7 +242,7 @@ void GribFetch::Work() {
     const QString part = PartPath(options_.outPath);
     if (QFile::exists(part) && QFile(part).size() == 0) {
       QFile::remove(part);
-      QFile::remove(part + QStringLiteral(".stat"));
+      QFile::remove(PartRecordPath(options_.outPath));
     }
   }
   Post([this, outcome] {
@@ -230,7 +258,7 @@ void GribFetch::Work() {
 
 GribFetch::Outcome GribFetch::FetchRun(const QStringList& urls) {
   const QString partPath = PartPath(options_.outPath);
-  const QString statPath = partPath + QStringLiteral(".stat");
+  const QString statPath = PartRecordPath(options_.outPath);
   const QByteArray partName = QFile::encodeName(partPath);
   PartState state = options_.resume ? PartState::Read(statPath) : PartState();
   std::FILE* file = std::fopen(partName.constData(), "r+b");
@@ -243,11 +271,14 @@ GribFetch::Outcome GribFetch::FetchRun(const QStringList& urls) {
   std::fseek(file, 0, SEEK_END);
   qint64 inPart = std::ftell(file);
   // The part continues only when it is for these very addresses and holds what its record says.
-  if (state.urls != urls || inPart < state.doneBytes) state = PartState{urls, 0, 0, QString()};
-  qint64 partial = inPart - state.doneBytes;
+  // Another part stays until the first byte of this request comes: a run that is not out yet must
+  // not take the cut part of the run before it.
+  bool fresh = state.urls != urls || inPart < state.doneBytes;
+  if (fresh) state = PartState{urls, 0, 0, QString()};
+  qint64 partial = fresh ? 0 : inPart - state.doneBytes;
   if (partial > 0 && state.validator.isEmpty()) partial = 0;  // no way to tell it is the same file
   auto cut = [&](qint64 size) { return std::fflush(file) == 0 && ::ftruncate(::fileno(file), off_t(size)) == 0; };
-  if (!cut(state.doneBytes + partial)) return {Outcome::Failed, Str("GRIB_WRITE").arg(partPath)};
+  if (!fresh && !cut(state.doneBytes + partial)) return {Outcome::Failed, Str("GRIB_WRITE").arg(partPath)};
   std::fseek(file, 0, SEEK_END);
   const qint64 kept = state.doneBytes + partial;
   const int count = int(urls.size());
@@ -272,6 +303,7 @@ GribFetch::Outcome GribFetch::FetchRun(const QStringList& urls) {
     Transfer t;
     t.file = file;
     t.startBytes = state.doneBytes + partial;
+    t.emptyFirst = fresh ? 0 : -1;
     t.cancel = &cancel_;
     const qint64 doneBytes = state.doneBytes, already = partial;
     t.progress = [this, i, count, doneBytes, already](qint64 now, qint64 total) {
@@ -326,6 +358,12 @@ GribFetch::Outcome GribFetch::FetchRun(const QStringList& urls) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     std::fflush(file);
     const qint64 inFile = state.doneBytes + partial + t.written;
+    if (t.written > 0) fresh = false;
+    if (fresh) {
+      // Nothing of this request came: the part and its record stay as they were.
+      if (rc == CURLE_OK) return {Outcome::Failed, Str("GRIB_NOTGRIB").arg(urls[i])};
+      return Failure(rc, code, urls[i], partPath);
+    }
 
     if (rc == CURLE_OK && !t.writeFailed) {
       const qint64 start = state.doneBytes;
@@ -363,23 +401,15 @@ GribFetch::Outcome GribFetch::FetchRun(const QStringList& urls) {
       }
     }
     state.Write(statPath);
-    if (rc == CURLE_ABORTED_BY_CALLBACK) return {Outcome::Cancelled, QString()};
-    if (t.writeFailed || rc == CURLE_WRITE_ERROR) return {Outcome::Failed, Str("GRIB_WRITE").arg(partPath)};
-    if (rc == CURLE_HTTP_RETURNED_ERROR && code == 404) return {Outcome::NotFound, Str("GRIB_NOTFOUND").arg(urls[i])};
-    if (rc == CURLE_HTTP_RETURNED_ERROR) return {Outcome::Failed, Str("GRIB_HTTP").arg(code).arg(urls[i])};
-    if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE || rc == CURLE_SSL_CONNECT_ERROR)
-      return {Outcome::Failed, Str("GRIB_CERT") + " (" + QString::fromUtf8(curl_easy_strerror(rc)) + ")"};
-    if (rc == CURLE_OPERATION_TIMEDOUT) return {Outcome::Failed, QStringLiteral("Server does not respond, transfer timeout!")};
-    if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING || rc == CURLE_SEND_ERROR)
-      return {Outcome::Failed, QStringLiteral("Connection closed, transfer aborted")};
-    return {Outcome::Failed, Str("GRIB_CONNECT").arg(QString::fromUtf8(curl_easy_strerror(rc)))};
+    if (t.writeFailed) return {Outcome::Failed, Str("GRIB_WRITE").arg(partPath)};
+    return Failure(rc, code, urls[i], partPath);
   }
   return {Outcome::Done, QString()};
 }
 
 GribFetch::Outcome GribFetch::Finish() {
   const QString partPath = PartPath(options_.outPath);
-  const QString statPath = partPath + QStringLiteral(".stat");
+  const QString statPath = PartRecordPath(options_.outPath);
   if (request_.service.Bzip2()) {
     QSaveFile out(options_.outPath);
     if (!out.open(QIODevice::WriteOnly)) return {Outcome::Failed, Str("GRIB_WRITE").arg(options_.outPath)};

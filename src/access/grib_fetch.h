@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "access/grib_services.h"
+#include "access/transfer_files.h"
 
 struct GribFetchOptions {
   QString outPath;
@@ -60,14 +61,15 @@ class GribFetch : public QObject {
   QString message;          // why it failed, in the user's language; empty when it did not
   QStringList triedRuns;    // "YYYYMMDDHH" of each run asked for
 
-  static QString PartPath(const QString& outPath) { return outPath + QStringLiteral(".part"); }
 
  Q_SIGNALS:
   void changed();
   void finished(bool ok);
 
- private:
+ public:
   struct Outcome;
+
+ private:
   void Work();
   Outcome FetchRun(const QStringList& urls);
   Outcome Finish();

@@ -163,8 +163,8 @@ TEST_F(GribFetchTest, ACutTransferIsContinuedWithARangeAndEndsByteForByte) {
     whole = ReadAll(o.outPath);
     ASSERT_TRUE(whole.startsWith("GRIB"));
     EXPECT_EQ(whole.count("GRIB"), 3 * 4);  // three steps of four fields
-    EXPECT_FALSE(QFile::exists(GribFetch::PartPath(o.outPath)));
-    EXPECT_FALSE(QFile::exists(GribFetch::PartPath(o.outPath) + ".stat"));
+    EXPECT_FALSE(QFile::exists(PartPath(o.outPath)));
+    EXPECT_FALSE(QFile::exists(PartRecordPath(o.outPath)));
   }
   // The previous forecast in place; the first answer is cut after 20000 bytes.
   const QByteArray previous = "GRIB previous forecast";
@@ -226,6 +226,27 @@ TEST_F(GribFetchTest, ARunNotOutYetFallsBackToThePreviousOne) {
   f = Fetch({server.Service("gfs"), newest, {0}, {50, 0, 55, 10}}, named);
   EXPECT_FALSE(f.ok);
   EXPECT_TRUE(f.message.startsWith("The service does not have this file: " + server.base())) << f.message.toStdString();
+}
+
+TEST_F(GribFetchTest, TheNewestRunStillMissingLeavesTheCutPartOfThePreviousOne) {
+  const GribService gfs = *FindGribService(BuiltInGribServices(), "gfs");
+  const QDateTime newest = Utc("2026121712");
+  const QString previous = GribRunText(PreviousGribRun(gfs, newest));
+  GribHttpsServer server({previous}, {"--cut", "20000"});
+  ASSERT_GT(server.port(), 0);
+  const GribRequest request{server.Service("gfs"), newest, {0, 3}, {50, 0, 55, 10}};
+  Fetched f = Fetch(request, Options(server));
+  EXPECT_EQ(f.message, "Connection closed, transfer aborted");
+  EXPECT_EQ(QFile(dir.file("gfs.grb2.part")).size(), 20000);
+  // Asking for the newest run again (still not out) does not take the part of the previous one.
+  f = Fetch(request, Options(server));
+  ASSERT_TRUE(f.ok) << f.message.toStdString();
+  EXPECT_EQ(f.run, previous);
+  EXPECT_EQ(f.kept, 20000);
+  EXPECT_EQ(ReadAll(dir.file("gfs.grb2")).count("GRIB"), 8);
+  const QStringList log = server.requests();
+  ASSERT_EQ(log.size(), 5) << log.join('\n').toStdString();
+  EXPECT_TRUE(log[3].contains("range=bytes=20000- ") && log[3].endsWith(" 206")) << log[3].toStdString();
 }
 
 TEST_F(GribFetchTest, NoRunAtAllIsSaidClearlyAndKeepsThePreviousData) {

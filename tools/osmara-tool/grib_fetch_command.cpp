@@ -62,7 +62,7 @@ int Run(const QStringList& argList) {
   fetch.Start();
   loop.exec();
 
-  const QFileInfo file(*out), part(GribFetch::PartPath(*out));
+  const QFileInfo file(*out), part(PartPath(*out));
   QJsonArray stepList, tried;
   for (int s : *steps) stepList.append(s);
   for (const QString& r : fetch.triedRuns) tried.append(r);
