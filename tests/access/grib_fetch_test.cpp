@@ -194,6 +194,19 @@ TEST_F(GribFetchTest, ACutTransferIsContinuedWithARangeAndEndsByteForByte) {
   EXPECT_TRUE(log[3].contains("f006&") && log[3].endsWith("range= if-range= 200"));
 }
 
+TEST_F(GribFetchTest, ASilentServerEndsWithTheTimeOutAndLeavesThePart) {
+  const QString run = "2026121700";
+  GribHttpsServer server({run}, {"--stall", "10000"});
+  ASSERT_GT(server.port(), 0);
+  GribFetchOptions o = Options(server);
+  o.stallSeconds = 2;
+  const Fetched f = Fetch({server.Service("gfs"), Utc(run), {0}, {40, 0, 45, 5}}, o);
+  EXPECT_FALSE(f.ok);
+  EXPECT_EQ(f.message, "Server does not respond, transfer timeout!");
+  EXPECT_EQ(QFile(dir.file("gfs.grb2.part")).size(), 10000);
+  EXPECT_FALSE(QFile::exists(dir.file("gfs.grb2")));
+}
+
 TEST_F(GribFetchTest, AServerWithoutRangesSendsTheCutFileWhole) {
   const QString run = "2026121700";
   GribHttpsServer server({run}, {"--cut", "5000", "--no-range"});
