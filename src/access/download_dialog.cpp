@@ -723,7 +723,8 @@ void TFmailer::StartGribFetch() {
     label3_->setText(Str("GRIB_PROGRESS")
                          .arg(name, GribRunText(fetch.run))
                          .arg(std::min(fetch.piece + 1, std::max(fetch.pieces, 1)))
-                         .arg(fetch.pieces));
+                         .arg(fetch.pieces)
+                         .arg((fetch.bytes + 1023) / 1024));
     gauge1_->setValue(fetch.percent);
   };
   progress.show(QString());

@@ -196,10 +196,11 @@ TEST_F(GribFetchTest, ACutTransferIsContinuedWithARangeAndEndsByteForByte) {
 
 TEST_F(GribFetchTest, ASilentServerEndsWithTheTimeOutAndLeavesThePart) {
   const QString run = "2026121700";
-  GribHttpsServer server({run}, {"--stall", "10000"});
+  // The file is ready before the request, so that only the silence after its first bytes counts.
+  GribHttpsServer server({run}, {"--stall", "10000", "--prepare", "0"});
   ASSERT_GT(server.port(), 0);
   GribFetchOptions o = Options(server);
-  o.stallSeconds = 2;
+  o.stallSeconds = 3;
   const Fetched f = Fetch({server.Service("gfs"), Utc(run), {0}, {40, 0, 45, 5}}, o);
   EXPECT_FALSE(f.ok);
   EXPECT_EQ(f.message, "Server does not respond, transfer timeout!");
