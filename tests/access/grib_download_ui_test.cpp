@@ -146,4 +146,33 @@ TEST_F(GribDownloadTest, AFailedFetchSaysWhyAndKeepsThePreviousFile) {
   EXPECT_TRUE(dialog->StartButton()->isEnabled());
 }
 
+TEST_F(GribDownloadTest, CancelEndsTheFetchAndNotTheDialog) {
+  const GribService gfs = *FindGribService(BuiltInGribServices(), "gfs");
+  const QString run = GribRunText(NewestGribRun(gfs, QDateTime::currentDateTimeUtc()));
+  GribHttpsServer server({run}, {"--stall", "10000", "--prepare", "0"});  // falls silent in the first file
+  ASSERT_GT(server.port(), 0);
+  Start(server);
+  dialog->ChooseSource(true);
+  Source().ToBox()->setValue(0);
+  const QString part = App().DataDir + "gfs.grb2.part";
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    // The bytes before the silence have come.
+    if (!dialog->findChild<QLabel*>("Label3")->text().endsWith(", 10 KB")) return;
+    cancel.stop();
+    dialog->findChild<QPushButton*>("Abbruchbtn")->click();
+  });
+  cancel.start(10);
+  dialog->StartButton()->click();
+  EXPECT_FALSE(cancel.isActive());
+  EXPECT_TRUE(rec.messages.isEmpty()) << rec.texts().join('|').toStdString();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->StartButton()->isEnabled());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(QFile::exists(App().DataDir + "gfs.grb2"));
+  EXPECT_EQ(QFile(part).size(), 10000);  // for the next Start to continue
+  dialog->findChild<QPushButton*>("Abbruchbtn")->click();
+  EXPECT_FALSE(dialog->isVisible());  // without a fetch, Cancel closes as before
+}
+
 }  // namespace
