@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,8 @@
 #include <algorithm>
 
 #include "access/backup.h"
+#include "access/grib_fetch.h"
+#include "access/grib_source_widget.h"
 #include "access/transfer_dialog.h"
 #include "base/app_state.h"
 #include "base/codepage.h"
@@ -89,6 +92,19 @@ DownloadDialogHooks& DownloadHooks() { return Hooks(); }
 TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   setObjectName("TFmailer");
   auto* layout = new QVBoxLayout(this);
+
+  // Where the data come from: the service's packages, or GRIB from an open-data service.
+  auto* sourceRow = new QHBoxLayout;
+  rbPakete_ = new QRadioButton(this);
+  rbPakete_->setObjectName("RBPakete");
+  rbPakete_->setChecked(true);
+  rbGrib_ = new QRadioButton(this);
+  rbGrib_->setObjectName("RBGrib");
+  sourceRow->addWidget(rbPakete_);
+  sourceRow->addWidget(rbGrib_);
+  sourceRow->addStretch(1);
+  layout->addLayout(sourceRow);
+  connect(rbGrib_, &QRadioButton::toggled, this, &TFmailer::ChooseSource);
 
   // Region star and its labels.
   auto* regionBox = new QGroupBox(this);
@@ -162,6 +178,11 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   top->addWidget(regionBox);
   top->addWidget(kindBox, 1);
   layout->addLayout(top);
+  gribSource_ = new GribSourceWidget(this);
+  gribSource_->hide();
+  layout->addWidget(gribSource_);
+  packageWidgets_[0] = regionBox;
+  packageWidgets_[1] = kindBox;
 
   memo1_ = new QPlainTextEdit(this);
   memo1_->setObjectName("Memo1");
@@ -178,6 +199,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
   checks->addWidget(checkBox1_);
   checks->addStretch(1);
   layout->addLayout(checks);
+  packageWidgets_[2] = memo1_;
 
   label3_ = new QLabel(this);
   label3_->setObjectName("Label3");
@@ -261,6 +283,7 @@ TFmailer::TFmailer(QWidget* parent) : QDialog(parent) {
     if (!isVisible()) return;  // opening puts them together anew
     if (const char* key = MemoKey(packageKind_)) memo1_->setPlainText(Str(key));
     ShowSelectionStatus();
+    gribSource_->Refresh();
   });
 }
 
@@ -343,6 +366,7 @@ void TFmailer::FormActivate() {
   if (AreaEdition() && !Config().Paketname.isEmpty()) chosenAreaName_ = Config().Paketname;
   BuildPackageName();
   ShowSelectionStatus();
+  gribSource_->Refresh();
   // The first hint waits until the dialog stands on the screen with its controls: asked while
   // the window was still being shown, the window came up empty behind it.
   if (AreaEdition() && Config().Paketname.isEmpty())
@@ -526,6 +550,10 @@ ProgressDisplay TFmailer::Progress() {
 }
 
 void TFmailer::StartBtnClick() {
+  if (rbGrib_->isChecked()) {
+    StartGribFetch();
+    return;
+  }
   if (AreaEdition()) {
     DeleteAgedImages("nk08");
     DeleteAgedImages("nk12");
@@ -667,7 +695,77 @@ void TFmailer::KonfBtnClick() {
   BuildPackageName();
 }
 
+void TFmailer::ChooseSource(bool grib) {
+  if (rbGrib_->isChecked() != grib) (grib ? rbGrib_ : rbPakete_)->setChecked(true);
+  for (QWidget* w : packageWidgets_) w->setVisible(!grib);
+  // Backup, unpacking and the region in the status bar belong to the packages.
+  checkBox1_->setVisible(!grib);
+  checkBox2_->setVisible(!grib);
+  panels_[0]->setVisible(!grib);
+  gribSource_->setVisible(grib);
+  if (grib) gribSource_->Refresh();
+  adjustSize();
+}
+
+QString TFmailer::GribFilePath(const QString& service) { return App().DataDir + service.toLower() + ".grb2"; }
+
+void TFmailer::StartGribFetch() {
+  if (gribFetch_) return;
+  QString problem;
+  const std::optional<GribRequest> request = gribSource_->Request(&problem);
+  if (!request) {
+    if (!problem.isEmpty()) ShowTranslatedMessage(problem, platform::MsgType::Warning, platform::mbOK);
+    return;
+  }
+  startBtn_->setEnabled(false);
+  lUnpacked_->hide();
+  GribFetchOptions options;
+  options.outPath = GribFilePath(request->service.name);
+  options.certificateFile = GribCertificateFile();
+  GribFetch fetch(*request, options);
+  gribFetch_ = &fetch;
+  const ProgressDisplay progress = Progress();
+  const QString name = request->service.name;
+  auto show = [&] {
+    label3_->setText(Str("GRIB_PROGRESS")
+                         .arg(name, GribRunText(fetch.run))
+                         .arg(std::min(fetch.piece + 1, std::max(fetch.pieces, 1)))
+                         .arg(fetch.pieces)
+                         .arg((fetch.bytes + 1023) / 1024));
+    gauge1_->setValue(fetch.percent);
+  };
+  progress.show(QString());
+  connect(&fetch, &GribFetch::changed, this, show);
+  QEventLoop loop;
+  connect(&fetch, &GribFetch::finished, &loop, &QEventLoop::quit);
+  fetch.Start();
+  loop.exec();
+  gribFetch_ = nullptr;
+  progress.hide();
+  if (fetch.ok) {
+    const qint64 kb = (QFileInfo(options.outPath).size() + 1023) / 1024;
+    lUnpacked_->setText(Str("GRIB_DONE").arg(name, GribRunText(fetch.run)).arg(request->steps.size()).arg(kb));
+    lUnpacked_->setToolTip(options.outPath);
+    lUnpacked_->show();
+    QString error;
+    if (Hooks().openGrib && !Hooks().openGrib(options.outPath, &error))
+      ShowTranslatedMessage(Str("GRIB_OPEN").arg(error), platform::MsgType::Warning, platform::mbOK);
+  } else if (!fetch.cancelled) {
+    ShowTranslatedMessage(fetch.message + "\n" + Str("GRIB_KEPT"), platform::MsgType::Warning, platform::mbOK);
+  }
+  startBtn_->setEnabled(true);
+}
+
+void TFmailer::reject() {
+  if (gribFetch_) {
+    gribFetch_->Cancel();
+    return;
+  }
+  QDialog::reject();
+}
+
 void TFmailer::done(int result) {
+  if (gribFetch_) gribFetch_->Cancel();  // closing ends a GRIB fetch under way
   if (AreaEdition()) {
     Config().AreaNumber = areaNumber_;
     if (!chosenAreaName_.isEmpty()) Config().Paketname = chosenAreaName_;

@@ -23,6 +23,8 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QToolButton;
+class GribFetch;
+class GribSourceWidget;
 class TFmailer;
 
 struct DownloadDialogHooks {
@@ -36,6 +38,9 @@ struct DownloadDialogHooks {
   // The transfer step: shows the transfer dialog for the request and returns its result (1 OK).
   // Empty: TIFtpDfue with the settings in force.
   std::function<int(TFmailer& owner, const QStringList& requestList, const QString& packageFileName)> runTransfer;
+  // A GRIB file fetched from an open-data service: opened on the map. False with the reason
+  // when it cannot be read. Empty: the file is only stored.
+  std::function<bool(const QString& path, QString* error)> openGrib;
 };
 void SetDownloadDialogHooks(DownloadDialogHooks hooks);
 DownloadDialogHooks& DownloadHooks();
@@ -84,9 +89,20 @@ class TFmailer : public QDialog {
   // The padlock of the last fetch: whether its login went encrypted (hidden when not known).
   QLabel* EncryptionLabel() const { return padlock_; }
 
+  // The second source: GRIB from an open-data service instead of the service's packages.
+  void ChooseSource(bool grib);
+  QRadioButton* GribButton() const { return rbGrib_; }
+  GribSourceWidget* GribSource() const { return gribSource_; }
+  // Start with the GRIB source: fetches the service's files for the map's area into the data
+  // directory ("<service>.grb2") and hands the file to the map.
+  void StartGribFetch();
+  // Where a fetch of `service` is stored.
+  static QString GribFilePath(const QString& service);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void reject() override;  // while a GRIB fetch runs, Cancel ends the fetch
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -123,4 +139,9 @@ class TFmailer : public QDialog {
   QLabel* padlock_ = nullptr;
   QMenu* popSelectKarten_ = nullptr;
   QToolButton* spinner_[5] = {};
+  QWidget* packageWidgets_[3] = {};  // what belongs to the packages only
+  QRadioButton* rbPakete_ = nullptr;
+  QRadioButton* rbGrib_ = nullptr;
+  GribSourceWidget* gribSource_ = nullptr;
+  GribFetch* gribFetch_ = nullptr;  // the fetch under way
 };

@@ -57,7 +57,7 @@ QString FtpErrorMessage(int code, const QString& text) {
   switch (code) {
     case 421: return QStringLiteral("Service not available");
     case 425: return GetUserString(kTable, "STR24");
-    case 426: return QStringLiteral("Connection closed, transfer aborted");
+    case 426: return TransferCutText();
     case 450:
     case 505:
     case 550: return GetUserString(kTable, "STR16");
@@ -403,7 +403,7 @@ void TransferSession::OnError(int code, const QString& text, bool lost) {
 void TransferSession::OnTimedOut() {
   query_ = Query::None;
   loginPending_ = false;
-  const QString message = QStringLiteral("Server does not respond, transfer timeout!");
+  const QString message = TransferTimeoutText();
   animation = false;
   SetStatus(message);
   TransferResult = 2;

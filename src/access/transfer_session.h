@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "access/ftp_client.h"
+#include "access/transfer_files.h"
 #include "base/edition.h"
 #include "platform/dial_up.h"
 
@@ -128,7 +129,7 @@ class TransferSession : public QObject {
   const TransferOptions& Options() const { return options_; }
   FtpClient& Client() { return client_; }
   // The part file of a package path.
-  static QString PartPath(const QString& localPath) { return localPath + QStringLiteral(".part"); }
+  static QString PartPath(const QString& localPath) { return ::PartPath(localPath); }
 
  Q_SIGNALS:
   void changed();
