@@ -150,7 +150,8 @@ codes_context* Context() {
     // Damage is reported to the user in their language; ecCodes' own lines on standard error
     // would only repeat it.
     codes_context_set_logging_proc(ctx, SilentLog);
-    codes_grib_multi_support_off(ctx);
+    // NCEP packs u and v of one level into one message of several fields.
+    codes_grib_multi_support_on(ctx);
     return ctx;
   }();
   return c;
@@ -165,6 +166,12 @@ class Collector {
 
   // False on a message ecCodes cannot read.
   bool ReadStream(FILE* f, int* messages) {
+    const bool ok = ReadMessages(f, messages);
+    codes_grib_multi_support_reset_file(Context(), f);
+    return ok;
+  }
+
+  bool ReadMessages(FILE* f, int* messages) {
     for (;;) {
       int err = 0;
       Handle h(codes_handle_new_from_file(Context(), f, PRODUCT_GRIB, &err));
