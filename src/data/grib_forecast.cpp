@@ -303,7 +303,9 @@ bool OpenGribFiles(const QStringList& paths, QString* error) {
   if (extent.North > extent.South && extent.East > extent.West)
     area = DataArea{extent.South, extent.North, extent.West, extent.East};
   GribForecast forecast;
-  if (!GribToForecast(grib, area, forecast, error)) return false;
+  // A file of another sea than the map shows: its own area (the map follows the data's area).
+  if (!GribToForecast(grib, area, forecast, error) && !(area && GribToForecast(grib, std::nullopt, forecast, error)))
+    return false;
 
   DataState& d = Data();
   d.ForecastList = std::move(forecast.List);

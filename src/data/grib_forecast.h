@@ -52,8 +52,8 @@ QString GribHeading(const QString& model, const QString& displayTime);
 
 // Reads the GRIB files of one run (one file, or one per step) and makes them the current
 // forecast: ForecastList, the slot state, the data area, the heading and the forecast mode.
-// The points are those in the extent of the coastline file the map shows (all of them when
-// none is read). On failure nothing changes and `error` holds the translated reason.
+// The points are those in the extent of the coastline file the map shows; all of them when
+// none is read, or when none of them lies there. On failure nothing changes and `error` holds the translated reason.
 bool OpenGribFiles(const QStringList& paths, QString* error);
 bool OpenGribFile(const QString& path, QString* error);
 

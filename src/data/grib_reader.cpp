@@ -96,6 +96,29 @@ bool GetArray(codes_handle* h, const char* key, std::vector<double>& out) {
   return codes_get_double_array(h, key, out.data(), &n) == CODES_SUCCESS && n == out.size();
 }
 
+// Whether the grid's description agrees with itself. ecCodes trusts it when it works out the
+// positions: a damaged count (4 x 3 points said to be 496) would have it read past its arrays.
+bool GridConsistent(codes_handle* h) {
+  const long points = GetLong(h, "numberOfPoints", -1);
+  if (points <= 0 || points > 50'000'000) return false;
+  // Positions in a file of their own: nothing to check here, and nothing ecCodes can compute.
+  if (GetString(h, "gridType") == "unstructured_grid") return true;
+  int err = 0;
+  const bool niMissing = codes_is_missing(h, "Ni", &err) == 1 || err != CODES_SUCCESS;
+  const long ni = niMissing ? -1 : GetLong(h, "Ni", -1);
+  const long nj = GetLong(h, "Nj", -1);
+  if (ni > 0 && nj > 0) return ni * nj == points;
+  // A reduced grid: the points of its rows add up to the whole.
+  std::vector<double> pl;
+  if (!GetArray(h, "pl", pl) || pl.empty()) return false;
+  double sum = 0;
+  for (double n : pl) {
+    if (n < 0 || n > 1e7) return false;
+    sum += n;
+  }
+  return sum == double(points);
+}
+
 const FieldRule* RuleFor(const QString& shortName, const QString& levelType, long level) {
   for (const FieldRule& r : kRules) {
     if (shortName != QLatin1String(r.shortName)) continue;
@@ -150,8 +173,11 @@ codes_context* Context() {
     // Damage is reported to the user in their language; ecCodes' own lines on standard error
     // would only repeat it.
     codes_context_set_logging_proc(ctx, SilentLog);
-    // NCEP packs u and v of one level into one message of several fields.
-    codes_grib_multi_support_on(ctx);
+    // One field a message. NCEP's older files pack u and v of a level into one message of two
+    // fields; ecCodes' reading of such messages frees a buffer twice when one of them is damaged
+    // (seen with 2.28 under the fuzzer), so those files give the first field of each message
+    // only: grib_copy splits them.
+    codes_grib_multi_support_off(ctx);
     return ctx;
   }();
   return c;
@@ -166,16 +192,11 @@ class Collector {
 
   // False on a message ecCodes cannot read.
   bool ReadStream(FILE* f, int* messages) {
-    const bool ok = ReadMessages(f, messages);
-    codes_grib_multi_support_reset_file(Context(), f);
-    return ok;
-  }
-
-  bool ReadMessages(FILE* f, int* messages) {
     for (;;) {
       int err = 0;
-      Handle h(codes_handle_new_from_file(Context(), f, PRODUCT_GRIB, &err));
-      if (!h) return err == CODES_SUCCESS;  // the end of the stream, or damage
+      codes_handle* raw = codes_handle_new_from_file(Context(), f, PRODUCT_GRIB, &err);
+      if (!raw) return err == CODES_SUCCESS;  // the end of the stream, or damage
+      Handle h(raw);
       if (err != CODES_SUCCESS) return false;
       ++*messages;
       if (!Take(h.get())) return false;
@@ -198,6 +219,7 @@ class Collector {
     if (!rule) return true;
     const bool wind = rule->field == gribfield::kWindU || rule->field == gribfield::kWindV;
     if (!gridSet_ && wind) {
+      if (!GridConsistent(h)) return false;
       if (!SetGrid(h)) {
         noPositions_ = true;
         return false;
@@ -259,6 +281,7 @@ class Collector {
     const FieldRule* rule =
         RuleFor(GetString(h, "shortName"), GetString(h, "typeOfLevel"), GetLong(h, "level", 0));
     if (!rule) return true;
+    if (!GridConsistent(h)) return false;
     codes_set_long(h, "stepUnits", 1);  // hours
     const long step = GetLong(h, "endStep", -1);
     if (step < 0) return true;

@@ -56,9 +56,19 @@ const TobsRecord* FindPoint(const TobsList& list, double lat, double lon) {
 
 }  // namespace
 
+// Each case leaves the program's state as it found it.
+class GribImport : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ResetDataState();
+    ResetAppState();
+    SetActiveLanguage(Language::German);
+  }
+};
+
 // grib-import of a run that came as one file per step, read back as the map reads a forecast
 // file, against grib_get at three sea points and the three steps.
-TEST(GribImport, StationFileHoldsWhatGribGetReadsAtThreePointsAndThreeSteps) {
+TEST_F(GribImport, StationFileHoldsWhatGribGetReadsAtThreePointsAndThreeSteps) {
   TempDir dir;
   const QString out = dir.file("11100800.vhn");
   ProcessResult r = RunBuiltProgram("osmara-tool", QStringList{"grib-import"} + kRun +
@@ -115,7 +125,7 @@ TEST(GribImport, StationFileHoldsWhatGribGetReadsAtThreePointsAndThreeSteps) {
   }
 }
 
-TEST(GribImport, PointsLieOnWaterAndAreThinnedToTheMapsRoom) {
+TEST_F(GribImport, PointsLieOnWaterAndAreThinnedToTheMapsRoom) {
   GribContents grib;
   QString error;
   ASSERT_EQ(ReadGribFiles(kRun, grib, &error), GribStatus::Read) << error.toStdString();
@@ -151,7 +161,7 @@ TEST(GribImport, PointsLieOnWaterAndAreThinnedToTheMapsRoom) {
 }
 
 // GFS comes one file per step; a file holding every step reads the same.
-TEST(GribImport, OneFileOfAllStepsReadsAsTheFilesOfEachStep) {
+TEST_F(GribImport, OneFileOfAllStepsReadsAsTheFilesOfEachStep) {
   QByteArray all;
   for (const QString& f : kRun) all += ReadAll(f);
   GribContents fromFiles, fromOne;
@@ -164,7 +174,7 @@ TEST(GribImport, OneFileOfAllStepsReadsAsTheFilesOfEachStep) {
     EXPECT_EQ(fromOne.Find(step, gribfield::kWindU)->Values, fromFiles.Find(step, gribfield::kWindU)->Values);
 }
 
-TEST(GribImport, DamagedFilesAndFilesWithoutWindLoadNothing) {
+TEST_F(GribImport, DamagedFilesAndFilesWithoutWindLoadNothing) {
   const QByteArray good = ReadAll(Fixture("gfs_072.grb2"));
   ASSERT_GT(good.size(), 20000);
   struct Case {
@@ -219,7 +229,7 @@ TEST(GribImport, DamagedFilesAndFilesWithoutWindLoadNothing) {
   }
 }
 
-TEST(GribImport, OpenGribFileMakesItTheCurrentForecast) {
+TEST_F(GribImport, OpenGribFileMakesItTheCurrentForecast) {
   SetActiveLanguage(Language::English);
   ResetDataState();
   QString error;
@@ -236,7 +246,7 @@ TEST(GribImport, OpenGribFileMakesItTheCurrentForecast) {
   EXPECT_GT(d.Area.North, d.Area.South);
 }
 
-TEST(GribImport, GribInfoListsModelRunStepsFieldsAndGrid) {
+TEST_F(GribImport, GribInfoListsModelRunStepsFieldsAndGrid) {
   ProcessResult r = RunBuiltProgram("osmara-tool", QStringList{"grib-info"} + kRun);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QJsonObject o = r.json().object();
@@ -260,7 +270,7 @@ TEST(GribImport, GribInfoListsModelRunStepsFieldsAndGrid) {
 }
 
 // Totals from the start of the run (as ECMWF and ICON send them): a slot holds the difference.
-TEST(GribImport, PrecipitationSummedFromTheRunStartIsSplitIntoSlots) {
+TEST_F(GribImport, PrecipitationSummedFromTheRunStartIsSplitIntoSlots) {
   TempDir dir;
   const QString a = dir.file("a.grb2"), b = dir.file("b.grb2");
   for (const auto& [in, out, range] : {std::tuple{kRun[0], a, "0-72"}, std::tuple{kRun[1], b, "0-96"}}) {
@@ -292,7 +302,7 @@ TEST(GribImport, PrecipitationSummedFromTheRunStartIsSplitIntoSlots) {
   EXPECT_GT(compared, 20);
 }
 
-TEST(GribImport, PresentWeatherFollowsPrecipitationCloudAndTemperature) {
+TEST_F(GribImport, PresentWeatherFollowsPrecipitationCloudAndTemperature) {
   struct Case {
     double mmPerHour;
     int cloud;
@@ -308,17 +318,4 @@ TEST(GribImport, PresentWeatherFollowsPrecipitationCloudAndTemperature) {
   for (const Case& c : cases)
     EXPECT_EQ(GribPresentWeather(c.mmPerHour, c.cloud, c.temp), c.ww)
         << c.mmPerHour << " mm/h, " << c.cloud << "/8, " << c.temp << " °C";
-}
-
-// NCEP sends u and v of a level in one message of two fields (the fixtures were split by
-// grib_copy): the sample as it came reads the same wind as its cut.
-TEST(GribImport, UAndVInOneMessageOfTwoFields) {
-  GribContents whole, cut;
-  QString error;
-  ASSERT_EQ(ReadGribFiles({"/usr/share/doc/python-grib-doc/examples/gfs.grb"}, whole, &error), GribStatus::Read)
-      << error.toStdString();
-  ASSERT_EQ(ReadGribFiles({Fixture("gfs_072.grb2")}, cut, &error), GribStatus::Read);
-  ASSERT_TRUE(whole.Has(72, gribfield::kWindV));
-  EXPECT_EQ(whole.Find(72, gribfield::kWindU)->Values, cut.Find(72, gribfield::kWindU)->Values);
-  EXPECT_EQ(whole.Find(72, gribfield::kWindV)->Values, cut.Find(72, gribfield::kWindV)->Values);
 }
