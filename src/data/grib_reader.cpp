@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -94,6 +95,43 @@ bool GetArray(codes_handle* h, const char* key, std::vector<double>& out) {
   if (codes_get_size(h, key, &n) != CODES_SUCCESS) return false;
   out.resize(n);
   return codes_get_double_array(h, key, out.data(), &n) == CODES_SUCCESS && n == out.size();
+}
+
+// Whether the next message, as far as its first section says, fits into what is left of the
+// stream (read from the current position, which stays where it was). ecCodes takes the length
+// its first section states and allocates that much before it reads: a download cut in the middle
+// of a large message, or a damaged length, would ask for gigabytes.
+bool NextMessageFits(FILE* f, off_t size) {
+  const off_t start = ftello(f);
+  if (start < 0) return false;
+  unsigned char window[4] = {};
+  off_t at = start;
+  int c;
+  bool found = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    std::memmove(window, window + 1, 3);
+    window[3] = static_cast<unsigned char>(c);
+    ++at;
+    if (std::memcmp(window, "GRIB", 4) == 0) {
+      found = true;
+      break;
+    }
+  }
+  unsigned char head[12] = {};
+  const bool full = found && std::fread(head, 1, sizeof head, f) == sizeof head;
+  fseeko(f, start, SEEK_SET);
+  if (!found) return true;  // no further message: ecCodes ends the stream
+  if (!full) return false;
+  const off_t messageStart = at - 4;
+  unsigned long long length = 0;
+  if (head[3] == 1) {
+    length = (unsigned long long)head[0] << 16 | head[1] << 8 | head[2];
+    // Messages above 8 MB count their length in units of 120 bytes (less a correction).
+    if (length & 0x800000) length = (length & 0x7fffff) * 120 - 120;
+  } else {
+    for (int i = 4; i < 12; ++i) length = length << 8 | head[i];
+  }
+  return length <= (unsigned long long)(size - messageStart);
 }
 
 // Whether the grid's description agrees with itself. ecCodes trusts it when it works out the
@@ -192,7 +230,11 @@ class Collector {
 
   // False on a message ecCodes cannot read.
   bool ReadStream(FILE* f, int* messages) {
+    if (fseeko(f, 0, SEEK_END) != 0) return false;
+    const off_t size = ftello(f);
+    if (size < 0 || fseeko(f, 0, SEEK_SET) != 0) return false;
     for (;;) {
+      if (!NextMessageFits(f, size)) return false;
       int err = 0;
       codes_handle* raw = codes_handle_new_from_file(Context(), f, PRODUCT_GRIB, &err);
       if (!raw) return err == CODES_SUCCESS;  // the end of the stream, or damage
