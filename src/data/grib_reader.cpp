@@ -107,31 +107,37 @@ bool NextMessageFits(FILE* f, off_t size) {
   unsigned char window[4] = {};
   off_t at = start;
   int c;
-  bool found = false;
+  bool fits = true;  // no further message: ecCodes ends the stream
   while ((c = std::fgetc(f)) != EOF) {
     std::memmove(window, window + 1, 3);
     window[3] = static_cast<unsigned char>(c);
     ++at;
-    if (std::memcmp(window, "GRIB", 4) == 0) {
-      found = true;
+    if (std::memcmp(window, "GRIB", 4) != 0) continue;
+    unsigned char head[12] = {};
+    if (std::fread(head, 1, sizeof head, f) != sizeof head) {
+      fits = false;
       break;
     }
+    // ecCodes passes over a "GRIB" of an edition it does not read and looks for the next one.
+    if (head[3] != 1 && head[3] != 2) {
+      fseeko(f, at, SEEK_SET);
+      continue;
+    }
+    unsigned long long length = 0;
+    if (head[3] == 1) {
+      length = (unsigned long long)head[0] << 16 | head[1] << 8 | head[2];
+      // Messages above 8 MB count their length in units of 120 bytes (less a correction).
+      if (length & 0x800000) length = (length & 0x7fffff) * 120 - 120;
+    } else {
+      for (int i = 4; i < 12; ++i) length = length << 8 | head[i];
+    }
+    // No message is shorter than its sections' fixed parts; ecCodes copies the first 16 bytes
+    // into a buffer of the stated length.
+    fits = length >= 64 && length <= (unsigned long long)(size - (at - 4));
+    break;
   }
-  unsigned char head[12] = {};
-  const bool full = found && std::fread(head, 1, sizeof head, f) == sizeof head;
   fseeko(f, start, SEEK_SET);
-  if (!found) return true;  // no further message: ecCodes ends the stream
-  if (!full) return false;
-  const off_t messageStart = at - 4;
-  unsigned long long length = 0;
-  if (head[3] == 1) {
-    length = (unsigned long long)head[0] << 16 | head[1] << 8 | head[2];
-    // Messages above 8 MB count their length in units of 120 bytes (less a correction).
-    if (length & 0x800000) length = (length & 0x7fffff) * 120 - 120;
-  } else {
-    for (int i = 4; i < 12; ++i) length = length << 8 | head[i];
-  }
-  return length <= (unsigned long long)(size - messageStart);
+  return fits;
 }
 
 // Whether the grid's description agrees with itself. ecCodes trusts it when it works out the
