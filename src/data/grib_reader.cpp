@@ -118,8 +118,9 @@ bool NextMessageFits(FILE* f, off_t size) {
       fits = false;
       break;
     }
-    // ecCodes passes over a "GRIB" of an edition it does not read and looks for the next one.
-    if (head[3] != 1 && head[3] != 2) {
+    // ecCodes passes over a "GRIB" of an edition it does not read and looks for the next one;
+    // edition 3 (experimental) has the first section of edition 2.
+    if (head[3] < 1 || head[3] > 3) {
       fseeko(f, at, SEEK_SET);
       continue;
     }
