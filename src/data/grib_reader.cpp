@@ -152,7 +152,7 @@ bool GridConsistent(codes_handle* h) {
   const bool niMissing = codes_is_missing(h, "Ni", &err) == 1 || err != CODES_SUCCESS;
   const long ni = niMissing ? -1 : GetLong(h, "Ni", -1);
   const long nj = GetLong(h, "Nj", -1);
-  if (ni > 0 && nj > 0) return ni * nj == points;
+  if (ni > 0 && nj > 0) return ni <= points && nj <= points && ni * nj == points;
   // A reduced grid: the points of its rows add up to the whole.
   std::vector<double> pl;
   if (!GetArray(h, "pl", pl) || pl.empty()) return false;
