@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "app/view_data.h"
 #include "chart/map_window.h"
+#include "data/grib_forecast.h"
 #include "ferries/ferry_form.h"
 #include "ferries/route_db.h"
 #include "platform/instance_lock.h"
@@ -81,6 +82,22 @@ int main(int argc, char* argv[]) {
     open->ShowMap();
     m->raise();
     m->activateWindow();
+  };
+  // A GRIB file fetched from the open-data services becomes the forecast the map shows; the map
+  // opens for it when it was closed.
+  hooks.openGrib = [m = mailer.get()](const QString& path, QString* error) {
+    TFKarte* map = TFKarte::Instance();
+    if (!map) return OpenGribFile(path, error);
+    if (!map->isVisible()) {
+      App().ForecastMode = true;
+      App().OutlookMode = false;
+      App().RoutePlanning = false;
+    }
+    if (!map->OpenGrib({path}, error)) return false;
+    map->show();
+    m->raise();
+    m->activateWindow();
+    return true;
   };
   SetDownloadDialogHooks(std::move(hooks));
 

@@ -30,6 +30,7 @@
 #include "data/forecast_loading.h"
 #include "data/geography.h"
 #include "data/geometry.h"
+#include "data/grib_forecast.h"
 #include "data/obs_loading.h"
 #include "data/sea_areas.h"
 #include "platform/platform.h"
@@ -206,12 +207,14 @@ TFKarte::TFKarte(QWidget* parent) : QWidget(parent) {
     const TEdition e = App().Edition;
     if (!d.ObsDisplayTime.isEmpty()) d.ObsHeading = ObservationHeading(e, d.ObsDisplayTime);
     if (!d.ForecastDataTime.isEmpty())
-      d.ForecastHeading = ForecastHeading(e, App().OutlookMode, d.ForecastDataTime.left(11));
+      d.ForecastHeading = d.ForecastModel.isEmpty() ? ForecastHeading(e, App().OutlookMode, d.ForecastDataTime.left(11))
+                                                    : GribHeading(d.ForecastModel, d.ForecastDataTime.left(11));
     setWindowTitle(DataTitle());
     // The texts the map writes itself follow a change of language at once, not at the next step.
     LanguageChanged();
   });
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);  // GRIB files
 }
 
 TFKarte::~TFKarte() {
@@ -308,6 +311,9 @@ void TFKarte::BuildToolBar() {
   connect(actualAction_, &QAction::triggered, this, [this] { ChooseData(0); });
   connect(fc, &QAction::triggered, this, [this] { ChooseData(1); });
   connect(outlookAction_, &QAction::triggered, this, [this] { ChooseData(2); });
+  auto* grib = popDaten_->addAction(QString::fromUtf8("GRIB öffnen"));
+  grib->setObjectName("GribOeffnen1");
+  connect(grib, &QAction::triggered, this, &TFKarte::ChooseGribFile);
   // A picture of its own: the style's grey list picture looks the same when the button is off
   // (as it is during route planning).
   AddButton("TBAktVhs", TextIcon("A/V"), popDaten_);

@@ -130,11 +130,19 @@ class TFKarte : public QWidget {
   // "Enroute" / TBEnroute: the route weather view, then the route drawn and computed again.
   void EnrouteClick();
 
+  // "GRIB öffnen" in the data menu, and GRIB files dropped on the map (map_grib_ui.cpp): the
+  // files (one run, one file or one per step) become the forecast the map shows. False, with
+  // the translated reason in `error` and the map as it was, when they cannot be taken.
+  bool OpenGrib(const QStringList& paths, QString* error);
+  void ChooseGribFile();
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   friend class TMapPaintBox;

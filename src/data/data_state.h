@@ -27,6 +27,7 @@ struct DataState {
   QString ForecastFile;    // name of the forecast or outlook file loaded last
   QString ObsHeading;      // map heading of the observations, e.g. "... observations: 14/02/10 18 UTC"
   QString ForecastHeading; // map heading of the forecast or outlook
+  QString ForecastModel;   // the model of a forecast read from GRIB files; empty for the service's files
 
   TobsList ObservationList;  // stations of the newest observation file (Torven: with history)
   TobsList ForecastList;     // forecast points of the forecast or outlook file

@@ -115,6 +115,7 @@ bool LoadForecastData(bool outlook) {
   d.ForecastHeading = ForecastHeading(app.Edition, outlook, display);
   d.FirstForecastTime = d.ForecastList.isEmpty() ? 0 : d.ForecastList[d.ForecastList.Count() - 1].Time[1];
   d.ForecastFile = name;
+  d.ForecastModel.clear();
   return true;
 }
 
