@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include "access/backup.h"
+#include "access/proxy_session.h"
 #include "access/transfer_dialog.h"
 #include "base/app_state.h"
 #include "base/codepage.h"
@@ -669,5 +670,6 @@ void TFmailer::done(int result) {
   SaveSettings(&error);
   startBtn_->setEnabled(true);
   requestList_.clear();
+  PackProxyLog(App().ProgramDir);
   QDialog::done(result);
 }

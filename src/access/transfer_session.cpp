@@ -42,6 +42,7 @@ TransferOptions TransferOptionsFromSettings() {
   o.dataDir = App().DataDir;
   o.edition = App().Edition;
   o.host = FtpServerHost();
+  o.proxyOptions = ProxyOptionsFromSettings();
   return o;
 }
 
@@ -135,7 +136,7 @@ void TransferSession::StartConnection(bool viaDialUp) {
 }
 
 bool TransferSession::Busy() const {
-  return loginPending_ || query_ != Query::None || client_.TransferRunning();
+  return loginPending_ || query_ != Query::None || client_.TransferRunning() || (proxy_ && proxy_->Running());
 }
 
 void TransferSession::FtpLogin() {
@@ -147,7 +148,16 @@ void TransferSession::FtpLogin() {
   label1 = Str("STR9") + target;
   SetStatus(Str("STR1"));
   client_.SetPassive(options_.passive);
-  // The proxy session is a later addition; until then the server is reached directly.
+  if (options_.proxy) {
+    if (!proxy_) {
+      ProxyOptions po = options_.proxyOptions;
+      po.timeoutSeconds = options_.stallSeconds;
+      proxy_ = std::make_unique<ProxySession>(*this, po);
+    }
+    proxy_->Start();
+    Q_EMIT changed();
+    return;
+  }
   loginPending_ = client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword);
   if (!loginPending_) {
     ShowTranslatedMessage(QStringLiteral("Login failed"), platform::MsgType::Plain, platform::mbOK);
@@ -370,6 +380,7 @@ void TransferSession::OnClosedOrLoggedOut(const QString& statusText) {
 
 void TransferSession::Cancel() {
   TransferResult = 2;
+  if (proxy_) proxy_->Cancel();
   const bool running = client_.Abort();
   if (client_.Connected() && !running) client_.Logout();
   if (!ClosingStarted) StartCloseTimer();

@@ -22,8 +22,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 #include "access/ftp_client.h"
+#include "access/proxy_session.h"
 #include "base/edition.h"
 
 struct TransferOptions {
@@ -45,6 +47,7 @@ struct TransferOptions {
   qint64 freeBytes = -1;         // free space for the package; -1: ask the data directory's disk
   // The headless tool has nobody to press Cancel after "not found": it cancels at once.
   bool cancelWhenNotFound = false;
+  ProxyOptions proxyOptions;     // the proxy and its login form, used when `proxy` is on
 };
 
 // The options from the settings in force, the program's data directory and the server host.
@@ -88,6 +91,8 @@ class TransferSession : public QObject {
 
   const TransferOptions& Options() const { return options_; }
   FtpClient& Client() { return client_; }
+  // The session through the proxy once one was started, else null.
+  ProxySession* Proxy() { return proxy_.get(); }
   // The part file of a package path.
   static QString PartPath(const QString& localPath) { return localPath + QStringLiteral(".part"); }
 
@@ -114,6 +119,8 @@ class TransferSession : public QObject {
   bool FinishFile(qint64 bytes, QString* problem);
   QString Str(const QString& key) const;
 
+  friend class ProxySession;
+  std::unique_ptr<ProxySession> proxy_;
   QStringList requestList_;
   QString packageFileName_;
   TransferOptions options_;
