@@ -5,12 +5,27 @@
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <unistd.h>
 
 #include "access/proxy_reply.h"
 
 namespace {
 
 constexpr qsizetype kListingLimit = 25000;  // a listing of one file is a line or two
+
+// Hands each incoming connection's descriptor on, so that it can become a QSslSocket.
+class DataListener : public QTcpServer {
+ public:
+  using QTcpServer::QTcpServer;
+  std::function<void(qintptr)> onIncoming;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override {
+    if (onIncoming) onIncoming(descriptor);
+    else ::close(int(descriptor));
+  }
+};
 
 }  // namespace
 
@@ -80,6 +95,7 @@ void ProxyFtp::Fail(int code, const QString& text) {
   Log("! " + text);
   closing_ = true;
   if (data_) data_->abort();
+  if (listener_) listener_->close();
   if (control_) control_->abort();
   if (transfer_ == Transfer::File) {
     file_.close();
@@ -227,6 +243,12 @@ void ProxyFtp::Command(const QString& line, Done done) {
 }
 
 void ProxyFtp::OpenData(std::function<void()> connected) {
+  if (QSslSocket* old = std::exchange(data_, nullptr)) {
+    old->abort();
+    old->deleteLater();
+  }
+  dataEnded_ = false;
+  if (!passive_) return ActiveData(connected);
   const auto viaPasv = [this, connected] {
     Send(QStringLiteral("PASV"), [this, connected](const FtpReply& r) {
       const int port = r.code == 227 ? ParsePassiveReply(r.Text()) : -1;
@@ -243,11 +265,10 @@ void ProxyFtp::OpenData(std::function<void()> connected) {
   });
 }
 
-void ProxyFtp::ConnectData(int port, std::function<void()> connected) {
+void ProxyFtp::AttachData(QSslSocket* socket) {
   if (data_) data_->deleteLater();
-  data_ = NewSocket(true);
+  data_ = socket;
   dataEnded_ = false;
-  QSslSocket* socket = data_;
   connect(socket, &QSslSocket::readyRead, this, [this, socket] {
     if (socket != data_) return;
     Touch();
@@ -263,6 +284,11 @@ void ProxyFtp::ConnectData(int port, std::function<void()> connected) {
     if (e == QAbstractSocket::RemoteHostClosedError || bytes_ > 0 || !listing_.isEmpty()) return DataEnded();
     Fail(ErrData, "425 Data connection failed: " + socket->errorString());
   });
+}
+
+void ProxyFtp::ConnectData(int port, std::function<void()> connected) {
+  QSslSocket* socket = NewSocket(true);
+  AttachData(socket);
   connect(socket, &QAbstractSocket::connected, this, [this, socket, connected] {
     if (socket != data_ || closing_) return;
     if (protectData_) socket->startClientEncryption();
@@ -271,6 +297,42 @@ void ProxyFtp::ConnectData(int port, std::function<void()> connected) {
   Touch();
   // The host of the control connection: a reply cannot send the data elsewhere.
   socket->connectToHost(control_->peerAddress(), quint16(port));
+}
+
+void ProxyFtp::ActiveData(std::function<void()> sent) {
+  if (listener_) listener_->deleteLater();
+  auto* listener = new DataListener(this);
+  listener_ = listener;
+  const QHostAddress local = control_->localAddress();
+  if (!listener->listen(local, 0)) return Fail(ErrData, "425 No port for the data connection: " + listener->errorString());
+  listener->onIncoming = [this, listener](qintptr descriptor) {
+    if (listener != listener_ || closing_) {
+      ::close(int(descriptor));
+      return;
+    }
+    QSslSocket* socket = NewSocket(true);
+    // Only the proxy itself brings the data; anyone else who found the port is turned away.
+    if (!socket->setSocketDescriptor(descriptor) || socket->peerAddress() != control_->peerAddress()) {
+      socket->abort();
+      socket->deleteLater();
+      return;
+    }
+    listener->close();
+    AttachData(socket);
+    Touch();
+    if (protectData_) socket->startClientEncryption();
+  };
+  const quint16 port = listener->serverPort();
+  bool v4 = false;
+  const quint32 a = local.toIPv4Address(&v4);
+  const QString command = v4 ? QStringLiteral("PORT %1,%2,%3,%4,%5,%6")
+                                   .arg(a >> 24).arg((a >> 16) & 255).arg((a >> 8) & 255).arg(a & 255)
+                                   .arg(port >> 8).arg(port & 255)
+                             : QStringLiteral("EPRT |2|%1|%2|").arg(local.toString()).arg(port);
+  Send(command, [this, sent](const FtpReply& r) {
+    if (r.code >= 400) return Fail(ErrData, ReplyLine(r));
+    sent();
+  });
 }
 
 void ProxyFtp::DrainData() {
@@ -389,6 +451,7 @@ void ProxyFtp::Close() {
   afterTls_ = nullptr;
   opDone_ = nullptr;
   if (data_) data_->abort();
+  if (listener_) listener_->close();
   if (control_ && !closing_ && control_->state() == QAbstractSocket::ConnectedState) {
     Log(QStringLiteral("> QUIT"));
     control_->write("QUIT\r\n");

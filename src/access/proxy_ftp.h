@@ -11,7 +11,8 @@
 //
 // Replies are read line by line (multi-line replies, preliminary 1xx replies before the final
 // one). Data connections are passive (EPSV, else PASV) and go to the host of the control
-// connection, whatever address a reply names. Every connection asks for TLS ("AUTH TLS", then
+// connection, whatever address a reply names; in active mode (PORT, or EPRT over IPv6) the client
+// listens on the control connection's own address and takes a connection only from the proxy's. Every connection asks for TLS ("AUTH TLS", then
 // "PBSZ 0" and "PROT P", so the data goes encrypted too); the certificate is checked against the
 // system's store, or against the one certificate of a PEM file when one is given. A proxy that
 // refuses AUTH TLS is used in the clear, unless TLS is required.
@@ -35,6 +36,7 @@
 #include "access/ftp_reply.h"
 
 class QSslSocket;
+class QTcpServer;
 
 class ProxyFtp : public QObject {
   Q_OBJECT
@@ -58,6 +60,7 @@ class ProxyFtp : public QObject {
   // The server's certificate to trust instead of the system's store (a PEM file; empty: the store).
   void SetCertificateFile(const QString& path) { certificateFile_ = path; }
   void SetTlsRequired(bool required) { tlsRequired_ = required; }
+  void SetPassive(bool passive) { passive_ = passive; }
   // Opens the session log (appended to); false when it cannot be opened.
   bool SetLogFile(const QString& path);
 
@@ -97,6 +100,8 @@ class ProxyFtp : public QObject {
   void AfterEncryption();
   void OpenData(std::function<void()> connected);
   void ConnectData(int port, std::function<void()> connected);
+  void ActiveData(std::function<void()> sent);
+  void AttachData(QSslSocket* socket);
   void DrainData();
   void DataEnded();
   void Log(const QString& line);
@@ -124,6 +129,8 @@ class ProxyFtp : public QObject {
   bool encrypted_ = false;
   bool protectData_ = false;
   bool epsvRefused_ = false;
+  bool passive_ = true;
+  QTcpServer* listener_ = nullptr;  // active mode: waits for the proxy's data connection
   bool closing_ = true;
   QFile log_;
   // The data connection's transfer: into file_ (a fetch) or into listing_ (a listing).

@@ -101,6 +101,7 @@ void ProxySession::Start() {
   ftp_.SetTlsRequired(options_.tlsOnly);
   ftp_.SetCertificateFile(options_.tlsCertificate);
   const TransferOptions& o = t_.Options();
+  ftp_.SetPassive(o.passive);
   t_.label2 = QStringLiteral("Connecting to Ftp Server ...");
   t_.status = QStringLiteral("Connecting to FTP Server ...");
   t_.label2 = "Connecting to proxy " + options_.address + " ...";

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -107,12 +108,13 @@ TEST_F(ProxyTransferTest, EveryLoginFormSendsItsLinesAndFetchesThePackageEncrypt
   struct Case {
     int form;
     QStringList lines;  // with %1 for the server's host:port
+    bool passive = true;
   } cases[] = {
       {1, {"USER sfdemo@%1", "PASS <P>"}},
-      {2, {"USER skipper@%1", "PASS <P>"}},
+      {2, {"USER skipper@%1", "PASS <P>"}, false},
       {3, {"USER sfdemo@%1 skipper", "PASS <P>"}},
       {4, {"USER skipper@sfdemo@%1", "PASS <Q>@<P>"}},
-      {5, {"USER sfdemo@skipper@%1", "PASS <P>@<Q>"}},
+      {5, {"USER sfdemo@skipper@%1", "PASS <P>@<Q>"}, false},
       {6, {"USER skipper", "PASS <Q>", "USER sfdemo@%1", "PASS <P>"}},
   };
   FaultFtpServer ftp(server_.path(), "none");
@@ -122,7 +124,9 @@ TEST_F(ProxyTransferTest, EveryLoginFormSendsItsLinesAndFetchesThePackageEncrypt
     QFile::remove(data_.file("sfvhsnw.zip"));
     FtpProxy proxy(c.form, ftp.password(), true);
     ASSERT_GT(proxy.port(), 0);
-    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", Options(ftp, proxy, c.form));
+    TransferOptions o = Options(ftp, proxy, c.form);
+    o.passive = c.passive;
+    TransferSession s({"SFVhsNw.zip"}, "SFVhsNw.zip", o);
     const Outcome r = Run(s);
     EXPECT_EQ(r.result, 1) << r.messages.join('|').toStdString();
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
@@ -134,6 +138,10 @@ TEST_F(ProxyTransferTest, EveryLoginFormSendsItsLinesAndFetchesThePackageEncrypt
     // TLS before any login line, the data protected too.
     const QStringList cmds = proxy.commands();
     EXPECT_EQ(cmds.mid(0, 3), (QStringList{"AUTH TLS", "PBSZ 0", "PROT P"}));
+    // Passive: the proxy names a port; active: it connects to the port we name.
+    EXPECT_EQ(cmds.filter(QRegularExpression("^PORT 127,0,0,1,\\d+,\\d+$")).size(), c.passive ? 0 : 1)
+        << cmds.join('|').toStdString();
+    EXPECT_EQ(cmds.contains("EPSV"), c.passive);
     EXPECT_TRUE(r.encrypted);
     EXPECT_EQ(r.encryptionReports, 1);
     EXPECT_TRUE(s.Proxy()->Encrypted());
