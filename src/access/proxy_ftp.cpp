@@ -226,7 +226,7 @@ void ProxyFtp::ReadReplies() {
     }
     if (OnReply handler = std::exchange(onReply_, nullptr)) handler(r);
   }
-  if (!onReply_ && transfer_ == Transfer::None) timeout_.stop();
+  if (!onReply_ && !afterTls_ && transfer_ == Transfer::None) timeout_.stop();
 }
 
 void ProxyFtp::Command(const QString& line, Done done) {

@@ -64,7 +64,7 @@ int ParseExtendedPassiveReply(const QString& text) {
 
 int ProxyReplyCode(const QString& errorText) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  static const QRegularExpression code(QStringLiteral("^[45][0-9][0-9][-:]?$"));
+  static const QRegularExpression code(QStringLiteral("^[45][0-9][0-9]([-:].*)?$"));
   for (const QString& word : errorText.split(blanks, Qt::SkipEmptyParts)) {
     if (word[0] != '4' && word[0] != '5') continue;
     if (code.match(word).hasMatch()) return word.left(3).toInt();

@@ -32,8 +32,9 @@ int ParsePassiveReply(const QString& text);
 int ParseExtendedPassiveReply(const QString& text);
 
 // The FTP reply code in an error text: its first blank-separated word that begins with "4" or
-// "5" and is a reply code (three digits, 400..599, optionally followed by "-" or ":"). A word
-// that begins so but is no code ("5s", "4.0", "404b") is passed over and the search goes on.
+// "5" and is a reply code (three digits, 400..599, alone or followed by "-" or ":" and more, as in
+// "550-first line"). A word that begins so but is no code ("5s", "4.0", "404b") is passed over and
+// the search goes on.
 // 0 when there is none.
 int ProxyReplyCode(const QString& errorText);
 

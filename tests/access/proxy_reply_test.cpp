@@ -3,9 +3,14 @@
 // log's view of a command.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include "access/proxy_reply.h"
 #include "access/proxy_session.h"
 #include "base/translation.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -68,6 +73,8 @@ TEST(ProxyReply, TheFirstCodeWordOfAnErrorTextChoosesTheMessage) {
       {"522 unknown protocol", 522, "Download failure!"},
       {"530 Login incorrect.", 530, "Error in user login. Check your PROXY login data and the used protocol."},
       {"550-first line", 550, notFound},
+      {"Reply: 530: not logged in", 530,
+       "Error in user login. Check your PROXY login data and the used protocol."},
       // Words beginning with 4 or 5 that are no reply code are passed over.
       {"waited 5s then 4.0 then 404b 530 Login incorrect.", 530,
        "Error in user login. Check your PROXY login data and the used protocol."},
@@ -133,6 +140,29 @@ TEST(ProxyReply, TheLogNeverShowsAPassword) {
   EXPECT_EQ(LoggedCommand("PASS"), "PASS ****");
   EXPECT_EQ(LoggedCommand("USER sfkunde@ftp.marvek.de"), "USER sfkunde@ftp.marvek.de");
   EXPECT_EQ(LoggedCommand("PASV"), "PASV");
+}
+
+TEST(ProxyLog, IsPackedIntoItsCabinetAndKeptWhenThatFails) {
+  TempDir dir, unpacked;
+  const QByteArray log = "2026-12-17 10:00:00 > USER sfkunde@ftp.marvek.de\n2026-12-17 10:00:00 > PASS ****\n";
+  EXPECT_FALSE(PackProxyLog(dir.path()));  // no log: nothing to do
+  EXPECT_FALSE(QFile::exists(dir.file("Proxylog.log")));
+  dir.write("ProxyFtp.log", log);
+  ASSERT_TRUE(PackProxyLog(dir.path()));
+  EXPECT_FALSE(QFile::exists(dir.file("ProxyFtp.log")));
+  QProcess gcab;
+  gcab.start("gcab", {"-x", "-C", unpacked.path(), dir.file("Proxylog.log")});
+  ASSERT_TRUE(gcab.waitForFinished(30000));
+  ASSERT_EQ(gcab.exitCode(), 0) << gcab.readAllStandardError().constData();
+  QFile back(unpacked.file("ProxyFtp.log"));
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), log);
+  // The cabinet cannot be written (a folder stands in its place): the log stays for the next time.
+  QFile::remove(dir.file("Proxylog.log"));
+  ASSERT_TRUE(QDir().mkdir(dir.file("Proxylog.log")));
+  dir.write("ProxyFtp.log", log);
+  EXPECT_FALSE(PackProxyLog(dir.path()));
+  EXPECT_TRUE(QFile::exists(dir.file("ProxyFtp.log")));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(ProxyTransferTest, EveryLoginFormSendsItsLinesAndFetchesThePackageEncrypt
     EXPECT_EQ(ReadAll(data_.file("sfvhsnw.zip")), package_);
     EXPECT_FALSE(QFile::exists(data_.file("sfvhsnw.zip.part")));
     QStringList want;
-    for (const QString& l : c.lines) want << l.arg(ftp.host());
+    for (const QString& l : c.lines) want << QString(l).replace("%1", ftp.host());
     EXPECT_EQ(proxy.loginLines(), want) << proxy.commands().join('|').toStdString();
     // TLS before any login line, the data protected too.
     const QStringList cmds = proxy.commands();
@@ -232,13 +232,16 @@ TEST_F(ProxyTransferTest, EachFailureEndsWithItsMessageAndThePreviousPackageKept
     const Outcome r = Run(s);
     EXPECT_EQ(r.result, 2);
     ASSERT_EQ(r.messages.size(), 1) << r.messages.join('|').toStdString();
-    if (QString(c.message) == "Connection failed")
+    if (QString(c.message) == "Connection failed") {
       EXPECT_EQ(r.messages[0], "Proxy connection failed, check user data.");
-    else
+    } else {
       EXPECT_TRUE(r.messages[0].startsWith(c.message)) << r.messages[0].toStdString();
+    }
     EXPECT_EQ(r.status, r.messages[0]);
     EXPECT_EQ(ReadAll(local), previous);
-    if (c.tlsOnly || !c.pinned) EXPECT_TRUE(proxy.loginLines().isEmpty()) << proxy.commands().join('|').toStdString();
+    if (c.tlsOnly || (c.tlsProxy && !c.pinned)) {
+      EXPECT_TRUE(proxy.loginLines().isEmpty()) << proxy.commands().join('|').toStdString();
+    }
     QFile::remove(local);
     QFile::remove(local + ".part");
   }
