@@ -128,6 +128,8 @@ void ProxySession::Start() {
         ftp_.Command(QStringLiteral("PWD"), [this](int r) {
           if (r < 0) return Fail(r);
           t_.label2 = QStringLiteral("Connected");
+          // The status line follows the steps, as on the direct way ("Logged in").
+          t_.status = GetUserString(kTable, "STR2");
           Changed();
           ftp_.Command(QStringLiteral("TYPE I"), [this](int r) {
             if (r < 0) return Fail(r);
@@ -146,13 +148,15 @@ void ProxySession::FetchFile() {
     t_.ExpectedSize = size;
     t_.CurrentLocalPath = t_.Options().dataDir + t_.CurrentRemoteName;
     t_.label2 = "Downloading " + t_.CurrentRemoteName;
+    t_.status = GetUserString(kTable, "STR11") + t_.CurrentRemoteName;
     // A part left by the other path is not continued here: its note of the version goes.
     const QString part = TransferSession::PartPath(t_.CurrentLocalPath);
     QFile::remove(part + QStringLiteral(".stat"));
     const int started = ftp_.GetFile(t_.CurrentRemoteName, part);
     if (started < 0) return Fail(started);
     t_.meter = 0;
-    t_.bytes = 0;
+    t_.bytes = t_.startBytes_ = 0;
+    t_.transferClock_.start();
     t_.animation = true;
     t_.cancelEnabled = true;
     Changed();
@@ -171,7 +175,8 @@ void ProxySession::Poll() {
   const qint64 got = ftp_.BytesReceived();
   if (got != lastBytes_) {
     lastBytes_ = got;
-    t_.bytes = got;
+    // The bytes, the rate and the time left as on the direct way; the meter in whole percent.
+    t_.OnProgress(got);
     if (t_.ExpectedSize > 0) t_.meter = int(got * 100 / t_.ExpectedSize);
     Changed();
   }
