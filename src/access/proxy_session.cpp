@@ -4,13 +4,10 @@
 #include <QFileInfo>
 
 #include "access/cabinet.h"
-#include "access/ftp_host.h"
 #include "access/proxy_reply.h"
-#include "access/transfer_session.h"
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "base/translation.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -59,15 +56,12 @@ bool PackProxyLog(const QString& programDir) {
   return QFile::remove(log);
 }
 
-ProxySession::ProxySession(TransferSession& transfer, ProxyOptions options)
-    : t_(transfer), options_(std::move(options)) {
+ProxySession::ProxySession(ProxyOptions options) : options_(std::move(options)) {
   timer1_.setInterval(10);
   connect(&timer1_, &QTimer::timeout, this, &ProxySession::Poll);
   connect(&ftp_, &ProxyFtp::encryptionKnown, this, &ProxySession::encryptionKnown);
   ftp_.SetTimeoutSeconds(options_.timeoutSeconds);
 }
-
-void ProxySession::Changed() { Q_EMIT t_.changed(); }
 
 void ProxySession::Release() {
   timer1_.stop();
@@ -75,24 +69,17 @@ void ProxySession::Release() {
   running_ = false;
 }
 
-void ProxySession::Start() {
-  const QString str34 = GetUserString(kTable, "STR34");
+void ProxySession::Start(const ProxyFetch& fetch) {
+  fetch_ = fetch;
   if (options_.protocol < 1 || options_.protocol > 6) {
     // No login form chosen: none is guessed, the user is sent to the settings.
-    const QString text = GetUserString(kTable, "STR46");
-    t_.status = text;
-    t_.TransferResult = 2;
-    ShowTranslatedMessage(text, platform::MsgType::Warning, platform::mbOK, kMissingLoginHelp);
     Release();
-    t_.StartCloseTimer();
+    Q_EMIT failed(GetUserString(kTable, "STR46"), kMissingLoginHelp);
     return;
   }
   if (options_.protocol > 1 && (options_.user.isEmpty() || options_.password.isEmpty())) {
-    t_.status = str34;
-    t_.TransferResult = 2;
-    ShowTranslatedMessage(str34, platform::MsgType::Warning, platform::mbOK, kMissingLoginHelp);
     Release();
-    t_.StartCloseTimer();
+    Q_EMIT failed(GetUserString(kTable, "STR34"), kMissingLoginHelp);
     return;
   }
   lastBytes_ = -1;
@@ -100,21 +87,15 @@ void ProxySession::Start() {
   if (!options_.logPath.isEmpty()) ftp_.SetLogFile(options_.logPath);
   ftp_.SetTlsRequired(options_.tlsOnly);
   ftp_.SetCertificateFile(options_.tlsCertificate);
-  const TransferOptions& o = t_.Options();
-  ftp_.SetPassive(o.passive);
-  t_.label2 = QStringLiteral("Connecting to Ftp Server ...");
-  t_.status = QStringLiteral("Connecting to FTP Server ...");
-  t_.label2 = "Connecting to proxy " + options_.address + " ...";
-  t_.label1 += QStringLiteral(" via Proxy");
-  t_.status = t_.label2;
-  Changed();
+  ftp_.SetPassive(fetch.passive);
+  Q_EMIT connecting("Connecting to proxy " + options_.address + " ...");
 
   ProxyLogin login;
   ProxyLoginInput in;
   in.form = options_.protocol;
-  in.ftpName = o.ftpName;
-  in.ftpPassword = o.ftpPassword;
-  in.host = o.host;
+  in.ftpName = fetch.ftpName;
+  in.ftpPassword = fetch.ftpPassword;
+  in.host = fetch.host;
   in.proxyUser = options_.user;
   in.proxyPassword = options_.password;
   ProxyLoginFor(in, &login);
@@ -127,10 +108,7 @@ void ProxySession::Start() {
         // Logged in: the server's directory (only a failure counts), binary transfers.
         ftp_.Command(QStringLiteral("PWD"), [this](int r) {
           if (r < 0) return Fail(r);
-          t_.label2 = QStringLiteral("Connected");
-          // The status line follows the steps, as on the direct way ("Logged in").
-          t_.status = GetUserString(kTable, "STR2");
-          Changed();
+          Q_EMIT loggedIn();
           ftp_.Command(QStringLiteral("TYPE I"), [this](int r) {
             if (r < 0) return Fail(r);
             FetchFile();
@@ -142,24 +120,11 @@ void ProxySession::Start() {
 }
 
 void ProxySession::FetchFile() {
-  t_.CurrentRemoteName = t_.packageFileName_.toLower();
-  ftp_.Size(t_.CurrentRemoteName, [this](qint64 size, int r) {
+  ftp_.Size(fetch_.remoteName, [this](qint64 size, int r) {
     if (r < 0) return Fail(r);
-    t_.ExpectedSize = size;
-    t_.CurrentLocalPath = t_.Options().dataDir + t_.CurrentRemoteName;
-    t_.label2 = "Downloading " + t_.CurrentRemoteName;
-    t_.status = GetUserString(kTable, "STR11") + t_.CurrentRemoteName;
-    // A part left by the other path is not continued here: its note of the version goes.
-    const QString part = TransferSession::PartPath(t_.CurrentLocalPath);
-    QFile::remove(part + QStringLiteral(".stat"));
-    const int started = ftp_.GetFile(t_.CurrentRemoteName, part);
+    const int started = ftp_.GetFile(fetch_.remoteName, fetch_.partPath);
     if (started < 0) return Fail(started);
-    t_.meter = 0;
-    t_.bytes = t_.startBytes_ = 0;
-    t_.transferClock_.start();
-    t_.animation = true;
-    t_.cancelEnabled = true;
-    Changed();
+    Q_EMIT fetchStarted(size);
     timer1_.start();
   });
 }
@@ -175,44 +140,18 @@ void ProxySession::Poll() {
   const qint64 got = ftp_.BytesReceived();
   if (got != lastBytes_) {
     lastBytes_ = got;
-    // The bytes, the rate and the time left as on the direct way; the meter in whole percent.
-    t_.OnProgress(got);
-    if (t_.ExpectedSize > 0) t_.meter = int(got * 100 / t_.ExpectedSize);
-    Changed();
+    Q_EMIT progress(got);
   }
   if (r > 0) return;
-  timer1_.stop();
-  t_.animation = false;
-  QString problem;
-  if (!t_.FinishFile(got, &problem)) {
-    Release();
-    t_.status = problem;
-    t_.TransferResult = 2;
-    ShowTranslatedMessage(problem, platform::MsgType::Warning, platform::mbOK);
-    t_.StartCloseTimer();
-    Changed();
-    return;
-  }
-  t_.label2 = QStringLiteral("File transfer complete.");
-  Changed();
   Release();
-  t_.label2 = QStringLiteral("connection closed");
-  t_.status = GetUserString(kTable, "STR4");
-  Changed();
-  t_.StartCloseTimer();
+  Q_EMIT fetched(got);
 }
 
 void ProxySession::Fail(int code) {
   const QString text = ftp_.ErrorText().left(120);
   const QString message = code == ProxyFtp::ErrNoTls ? GetUserString(kTable, "STR45") : ProxyErrorMessage(text);
   Release();
-  t_.animation = false;
-  t_.status = message;
-  // The package did not come: the download dialog must not unpack as if it had.
-  t_.TransferResult = 2;
-  Changed();
-  ShowTranslatedMessage(message, platform::MsgType::Warning, platform::mbOK);
-  t_.StartCloseTimer();
+  Q_EMIT failed(message, 0);
 }
 
 void ProxySession::Cancel() { Release(); }

@@ -47,20 +47,34 @@ QString ProxyErrorMessage(const QString& errorText);
 // log; nothing happens without a log. The log stays when the cabinet cannot be written.
 bool PackProxyLog(const QString& programDir);
 
-class TransferSession;
+// What one proxy session fetches, and with which login.
+struct ProxyFetch {
+  QString ftpName, ftpPassword;  // "FTP Name" (the login is "sf" + it), "FTP Pw"
+  QString host;                  // the server, as the proxy is to reach it
+  bool passive = true;           // "FTP Passive Mode"
+  QString remoteName;            // the package's name on the server (lower case)
+  QString partPath;              // where its bytes go until it is complete
+};
 
+// The session itself: the transfer session starts it and shows what it reports. Every report
+// comes after the step it names; after fetched() and failed() the connection is closed.
 class ProxySession : public QObject {
   Q_OBJECT
  public:
-  ProxySession(TransferSession& transfer, ProxyOptions options);
+  explicit ProxySession(ProxyOptions options);
 
-  void Start();   // the login and the fetch
-  void Cancel();  // closes the session at once
+  void Start(const ProxyFetch& fetch);  // the login and the fetch
+  void Cancel();                        // closes the session at once
   bool Running() const { return running_; }
   bool Encrypted() const { return ftp_.Encrypted(); }
-  ProxyFtp& Client() { return ftp_; }
 
  Q_SIGNALS:
+  void connecting(const QString& activity);  // on the way to the proxy
+  void loggedIn();
+  void fetchStarted(qint64 expectedSize);    // -1: the size is not known
+  void progress(qint64 bytes);
+  void fetched(qint64 bytes);                // the server confirmed the end of the file
+  void failed(const QString& message, int helpContext);
   void encryptionKnown(bool encrypted);
 
  private:
@@ -68,10 +82,9 @@ class ProxySession : public QObject {
   void FetchFile();
   void Poll();
   void Release();
-  void Changed();
 
-  TransferSession& t_;
   ProxyOptions options_;
+  ProxyFetch fetch_;
   ProxyFtp ftp_;
   QTimer timer1_;
   qint64 lastBytes_ = -1;

@@ -102,6 +102,8 @@ class TransferSession : public QObject {
 
  private:
   void SetStatus(const QString& text);
+  void StartProxy();
+  void OnProxyFailed(const QString& message, int helpContext);
   void StartCloseTimer();
   void AskNextSize();
   void OnLoggedIn();
@@ -119,7 +121,6 @@ class TransferSession : public QObject {
   bool FinishFile(qint64 bytes, QString* problem);
   QString Str(const QString& key) const;
 
-  friend class ProxySession;
   std::unique_ptr<ProxySession> proxy_;
   QStringList requestList_;
   QString packageFileName_;
