@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include "access/ftp_fixture.h"
+#include "access/transfer_session.h"
 #include "support/test_env.h"
 
 class FtpProxy {
@@ -59,3 +61,26 @@ class FtpProxy {
   QString password_;
   int port_ = 0;
 };
+
+// A fetch of the automatic mode from `ftp` through `proxy` in login form `form` into `dataDir`,
+// trusting the proxy's certificate.
+inline TransferOptions ProxyTransferOptions(const FaultFtpServer& ftp, const FtpProxy& proxy, int form,
+                                            const QString& dataDir) {
+  TransferOptions o;
+  o.connectionKind = 2;
+  o.automatic = true;
+  o.proxy = true;
+  o.ftpName = FaultFtpServer::kFtpName;
+  o.ftpPassword = ftp.password();
+  o.dataDir = dataDir;
+  o.host = ftp.host();
+  o.stallSeconds = 10;
+  o.closeDelayMs = 20;
+  o.proxyOptions.address = "127.0.0.1";
+  o.proxyOptions.port = proxy.port();
+  o.proxyOptions.user = FtpProxy::kUser;
+  o.proxyOptions.password = proxy.password();
+  o.proxyOptions.protocol = form;
+  o.proxyOptions.tlsCertificate = proxy.certificate();
+  return o;
+}

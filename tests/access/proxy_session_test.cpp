@@ -55,24 +55,10 @@ class ProxyTransferTest : public ::testing::Test {
   }
 
   TransferOptions Options(const FaultFtpServer& ftp, const FtpProxy& proxy, int form) const {
-    TransferOptions o;
-    o.connectionKind = 2;
-    o.automatic = true;
-    o.proxy = true;
-    o.ftpName = FaultFtpServer::kFtpName;
-    o.ftpPassword = ftp.password();
+    TransferOptions o = ProxyTransferOptions(ftp, proxy, form, data_.path());
     o.paketname = "Vorhersagen/N";
     o.partLetter = "w";
-    o.dataDir = data_.path();
-    o.host = ftp.host();
     o.stallSeconds = 5;
-    o.closeDelayMs = 20;
-    o.proxyOptions.address = "127.0.0.1";
-    o.proxyOptions.port = proxy.port();
-    o.proxyOptions.user = FtpProxy::kUser;
-    o.proxyOptions.password = proxy.password();
-    o.proxyOptions.protocol = form;
-    o.proxyOptions.tlsCertificate = proxy.certificate();
     return o;
   }
 

@@ -5,14 +5,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "access/download_dialog.h"
 #include "access/ftp_fixture.h"
 #include "access/proxy_fixture.h"
 #include "access/transfer_dialog.h"
+#include "app/startup.h"
+#include "base/app_state.h"
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
@@ -37,22 +42,8 @@ TEST(ProxyTransferDialog, ShowsTheProxyStepsAndTheMeterAndEscapeKeepsThePrevious
   ASSERT_GT(ftp.port(), 0);
   FtpProxy proxy(3, ftp.password(), true);
   ASSERT_GT(proxy.port(), 0);
-  TransferOptions o;
-  o.connectionKind = 2;
-  o.automatic = true;
-  o.proxy = true;
-  o.ftpName = FaultFtpServer::kFtpName;
-  o.ftpPassword = ftp.password();
-  o.dataDir = data.path();
-  o.host = ftp.host();
-  o.stallSeconds = 10;
+  TransferOptions o = ProxyTransferOptions(ftp, proxy, 3, data.path());
   o.closeDelayMs = 50;
-  o.proxyOptions.address = "127.0.0.1";
-  o.proxyOptions.port = proxy.port();
-  o.proxyOptions.user = FtpProxy::kUser;
-  o.proxyOptions.password = proxy.password();
-  o.proxyOptions.protocol = 3;
-  o.proxyOptions.tlsCertificate = proxy.certificate();
 
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel);
@@ -80,6 +71,31 @@ TEST(ProxyTransferDialog, ShowsTheProxyStepsAndTheMeterAndEscapeKeepsThePrevious
     if (!cancel) EXPECT_EQ(meter->value(), 100);
   }
   EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+TEST(ProxyTransferDialog, TheDownloadDialogPacksTheSessionLogWhenItCloses) {
+  TempDir dir, unpacked;
+  ASSERT_TRUE(RunStartSteps(dir.file("osmara"), {}));
+  platform::RecordingDialogs dialogs;
+  platform::ScopedDialogs scoped(&dialogs);
+  const QByteArray log = "2026-12-17 10:00:00 > PASS ****\n";
+  {
+    QFile f(App().ProgramDir + "ProxyFtp.log");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(log);
+  }
+  TFmailer mailer;
+  mailer.show();
+  auto* close = mailer.findChild<QPushButton*>("Closebtn");
+  ASSERT_TRUE(close);
+  close->click();
+  EXPECT_FALSE(mailer.isVisible());
+  EXPECT_FALSE(QFile::exists(App().ProgramDir + "ProxyFtp.log"));
+  QProcess gcab;
+  gcab.start("gcab", {"-x", "-C", unpacked.path(), App().ProgramDir + "Proxylog.log"});
+  ASSERT_TRUE(gcab.waitForFinished(30000));
+  EXPECT_EQ(gcab.exitCode(), 0) << gcab.readAllStandardError().constData();
+  EXPECT_EQ(ReadAll(unpacked.file("ProxyFtp.log")), log);
 }
 
 }  // namespace
