@@ -3,7 +3,9 @@
 // progress, logout, and the short delay before the transfer dialog closes with its result.
 //
 // This is the dialog's logic without the window: TIFtpDfue shows what it exposes and forwards its
-// menu commands, and `osmara-tool fetch` runs the same steps headless. Questions and warnings go
+// menu commands, and `osmara-tool fetch` runs the same steps headless. With "Proxy" on, the login
+// and the fetch go through the proxy session (access/proxy_session.h), which reports its steps
+// here; the part file and its renaming are the same on both ways. Questions and warnings go
 // through ShowTranslatedMessage, so the tests and the tool answer them from a script.
 //
 // A package is fetched into "name.part" beside its final place and renamed only when the server
