@@ -30,6 +30,7 @@
 #include "access/backup.h"
 #include "access/grib_fetch.h"
 #include "access/grib_source_widget.h"
+#include "access/proxy_session.h"
 #include "access/transfer_dialog.h"
 #include "base/app_state.h"
 #include "base/codepage.h"
@@ -774,5 +775,6 @@ void TFmailer::done(int result) {
   SaveSettings(&error);
   startBtn_->setEnabled(true);
   requestList_.clear();
+  PackProxyLog(App().ProgramDir);
   QDialog::done(result);
 }

@@ -69,7 +69,10 @@ qint64 ParseStatSize(const QString& replyText) {
   static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]+"));
   const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
   if (words.size() < 5) return -1;
-  QString field = words[4];
+  return ParseSizeField(words[4]);
+}
+
+qint64 ParseSizeField(QString field) {
   // Listings that group thousands ("1,234") give the plain number; turning such marks into
   // zeros would make the size ten times larger for each of them.
   field.remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QLatin1Char('\''));

@@ -38,6 +38,10 @@ class FtpReplyReader {
 // unreadable. -1 when there is no such field or it cannot be read.
 qint64 ParseStatSize(const QString& replyText);
 
+// The size field of a listing line read the same way: grouping marks dropped, -1 when anything
+// else in it is no digit or it is empty.
+qint64 ParseSizeField(QString field);
+
 // The time of a file's last change from the text of an MDTM reply ("YYYYMMDDHHMMSS", UTC, to the
 // second; fractions after a point are dropped): its fourteen digits, or empty when the text is no
 // such time.

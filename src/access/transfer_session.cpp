@@ -50,6 +50,10 @@ TransferOptions TransferOptionsFromSettings() {
   o.dataDir = App().DataDir;
   o.edition = App().Edition;
   o.host = FtpServerHost();
+  o.proxyOptions = ProxyOptionsFromSettings();
+  // One reading of the TLS settings for both ways.
+  o.proxyOptions.tlsOnly = o.tlsOnly;
+  o.proxyOptions.tlsCertificate = o.tlsCertificate;
   return o;
 }
 
@@ -184,7 +188,7 @@ void TransferSession::StartConnection(bool viaDialUp) {
 }
 
 bool TransferSession::Busy() const {
-  return loginPending_ || query_ != Query::None || client_.TransferRunning();
+  return loginPending_ || query_ != Query::None || client_.TransferRunning() || (proxy_ && proxy_->Running());
 }
 
 void TransferSession::FtpLogin() {
@@ -196,9 +200,13 @@ void TransferSession::FtpLogin() {
   label1 = Str("STR9") + target;
   SetStatus(Str("STR1"));
   client_.SetPassive(options_.passive);
-  client_.SetTls(options_.tlsOnly, options_.tlsCertificate);
   encryptionKnown_ = encrypted_ = false;
-  // The proxy session is a later addition; until then the server is reached directly.
+  if (options_.proxy) {
+    StartProxy();
+    Q_EMIT changed();
+    return;
+  }
+  client_.SetTls(options_.tlsOnly, options_.tlsCertificate);
   loginPending_ = client_.Login(ParseFtpHost(options_.host), "sf" + options_.ftpName, options_.ftpPassword);
   if (!loginPending_) {
     ShowTranslatedMessage(QStringLiteral("Login failed"), platform::MsgType::Plain, platform::mbOK);
@@ -206,6 +214,78 @@ void TransferSession::FtpLogin() {
     StartCloseTimer();
   }
   Q_EMIT changed();
+}
+
+void TransferSession::StartProxy() {
+  if (!proxy_) {
+    ProxyOptions po = options_.proxyOptions;
+    po.timeoutSeconds = options_.stallSeconds;
+    proxy_ = std::make_unique<ProxySession>(po);
+    ProxySession* p = proxy_.get();
+    connect(p, &ProxySession::connecting, this, [this](const QString& activity) {
+      label2 = activity;
+      label1 += QStringLiteral(" via Proxy");
+      SetStatus(activity);
+    });
+    connect(p, &ProxySession::loggedIn, this, [this] {
+      label2 = QStringLiteral("Connected");
+      // The status line follows the steps, as on the direct way.
+      SetStatus(Str("STR2"));
+    });
+    connect(p, &ProxySession::fetchStarted, this, [this](qint64 size) {
+      ExpectedSize = size;
+      label2 = "Downloading " + CurrentRemoteName;
+      meter = 0;
+      bytes = startBytes_ = 0;
+      bytesPerSecond = 0;
+      secondsLeft = -1;
+      transferClock_.start();
+      animation = true;
+      cancelEnabled = true;
+      SetStatus(Str("STR11") + CurrentRemoteName);
+    });
+    connect(p, &ProxySession::progress, this, [this](qint64 got) {
+      OnProgress(got);
+      // The meter in whole percent.
+      if (ExpectedSize > 0) meter = int(got * 100 / ExpectedSize);
+      Q_EMIT changed();
+    });
+    connect(p, &ProxySession::fetched, this, [this](qint64 got) {
+      animation = false;
+      QString problem;
+      if (!FinishFile(got, &problem)) return OnProxyFailed(problem, 0);
+      label2 = QStringLiteral("connection closed");  // the session has ended
+      SetStatus(Str("STR4"));
+      StartCloseTimer();
+    });
+    connect(p, &ProxySession::failed, this, &TransferSession::OnProxyFailed);
+    connect(p, &ProxySession::encryptionKnown, this, [this](bool encrypted) {
+      encryptionKnown_ = true;
+      encrypted_ = encrypted;
+      Q_EMIT encryptionKnown(encrypted);
+    });
+  }
+  CurrentRemoteName = packageFileName_.toLower();
+  CurrentLocalPath = options_.dataDir + CurrentRemoteName;
+  // A part left by the direct way is not continued here: its note of the version goes.
+  QFile::remove(PartPath(CurrentLocalPath) + QStringLiteral(".stat"));
+  ProxyFetch fetch;
+  fetch.ftpName = options_.ftpName;
+  fetch.ftpPassword = options_.ftpPassword;
+  fetch.host = options_.host;
+  fetch.passive = options_.passive;
+  fetch.remoteName = CurrentRemoteName;
+  fetch.partPath = PartPath(CurrentLocalPath);
+  proxy_->Start(fetch);
+}
+
+void TransferSession::OnProxyFailed(const QString& message, int helpContext) {
+  animation = false;
+  // The package did not come: the download dialog must not unpack as if it had.
+  TransferResult = 2;
+  SetStatus(message);
+  ShowTranslatedMessage(message, platform::MsgType::Warning, platform::mbOK, helpContext);
+  StartCloseTimer();
 }
 
 void TransferSession::AskNextSize() {
@@ -423,6 +503,7 @@ void TransferSession::OnClosedOrLoggedOut(const QString& statusText) {
 void TransferSession::Cancel() {
   TransferResult = 2;
   cancelRequested = true;
+  if (proxy_) proxy_->Cancel();
   const bool running = client_.Abort();
   if (client_.Connected() && !running) client_.Logout();
   // A dial-up line is hung up; its "disconnected" closes the dialog when the line was up.

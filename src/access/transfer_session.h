@@ -3,7 +3,9 @@
 // progress, logout, and the short delay before the transfer dialog closes with its result.
 //
 // This is the dialog's logic without the window: TIFtpDfue shows what it exposes and forwards its
-// menu commands, and `osmara-tool fetch` runs the same steps headless. Questions and warnings go
+// menu commands, and `osmara-tool fetch` runs the same steps headless. With "Proxy" on, the login
+// and the fetch go through the proxy session (access/proxy_session.h), which reports its steps
+// here; the part file and its renaming are the same on both ways. Questions and warnings go
 // through ShowTranslatedMessage, so the tests and the tool answer them from a script.
 //
 // A package is fetched into "name.part" beside its final place and renamed only when the server
@@ -26,6 +28,7 @@
 
 #include "access/ftp_client.h"
 #include "access/transfer_files.h"
+#include "access/proxy_session.h"
 #include "base/edition.h"
 #include "platform/dial_up.h"
 
@@ -53,6 +56,7 @@ struct TransferOptions {
   qint64 freeBytes = -1;         // free space for the package; -1: ask the data directory's disk
   // The headless tool has nobody to press Cancel after "not found": it cancels at once.
   bool cancelWhenNotFound = false;
+  ProxyOptions proxyOptions;     // the proxy and its login form, used when `proxy` is on
 };
 
 // The options from the settings in force, the program's data directory and the server host.
@@ -128,6 +132,8 @@ class TransferSession : public QObject {
 
   const TransferOptions& Options() const { return options_; }
   FtpClient& Client() { return client_; }
+  // The session through the proxy once one was started, else null.
+  ProxySession* Proxy() { return proxy_.get(); }
   // The part file of a package path.
   static QString PartPath(const QString& localPath) { return ::PartPath(localPath); }
 
@@ -138,6 +144,8 @@ class TransferSession : public QObject {
 
  private:
   void SetStatus(const QString& text);
+  void StartProxy();
+  void OnProxyFailed(const QString& message, int helpContext);
   void StartCloseTimer();
   void AskNextSize();
   void OnLoggedIn();
@@ -160,6 +168,7 @@ class TransferSession : public QObject {
   void OnDialDisconnected();
   QString Str(const QString& key) const;
 
+  std::unique_ptr<ProxySession> proxy_;
   QStringList requestList_;
   QString packageFileName_;
   TransferOptions options_;

@@ -586,6 +586,7 @@ void TFEinstel::BuildProxyPage(QWidget* page) {
     CBTestLog->setVisible(on);
   };
   connect(CBProxy, &QCheckBox::toggled, this, proxyEnabled);
+  connect(CBTestLog, &QCheckBox::toggled, this, [](bool on) { Config().ProxyLogfile = on; });
   proxyEnabled(false);
   connect(RGProxy, &TRadioGroup::Clicked, this, [this](int i) {
     Config().Protocol = i + 1;

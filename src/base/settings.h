@@ -88,6 +88,7 @@ struct Settings {
   int AreaNumber = 0;        // integer of "Paket"
   bool IniwriteAsRead = false;
   double ShipSpeed = 0;      // knots, from "Schiffstyp" and "Class" (settings dialog)
+  bool ProxyLogfile = false; // "Logfile" of the settings dialog: the proxy session's log, never stored
 };
 
 Settings& Config();

@@ -1,11 +1,14 @@
 // osmara-tool fetch: one package from the weather service's FTP server into the data directory,
-// by the transfer dialog's own steps, without windows.
+// by the transfer dialog's own steps, without windows: directly or through the proxy, as the
+// settings say. With --logfile the proxy session writes its log, which is then packed into its
+// cabinet as the download dialog does when it closes.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonObject>
 
 #include "access/transfer_session.h"
+#include "base/app_state.h"
 #include "base/settings.h"
 #include "base/translation.h"
 #include "command.h"
@@ -19,15 +22,17 @@ int Run(const QStringList& argList) {
   const auto exeName = args.Option("--exe-name");
   const auto package = args.Option("--package");
   const bool resume = args.Flag("--resume");
+  const bool logfile = args.Flag("--logfile");
   if (!programDir || !exeName || !package || package->isEmpty() || package->contains('/') ||
       args.MissingValue() || !args.Rest().isEmpty())
     return UsageError("fetch");
   if (!StartAsProgram(*programDir, *exeName)) return 1;
 
+  Config().ProxyLogfile = logfile;
   TransferOptions o = TransferOptionsFromSettings();
   const QString file = o.dataDir + package->toLower();
   QJsonObject out{{"ok", false}, {"size_reported", -1}, {"bytes", 0}, {"seconds", 0.0}, {"file", file},
-                  {"tls", false}};
+                  {"proxy_form", o.proxy ? o.proxyOptions.protocol : 0}, {"tls", false}};
   if (o.ftpName.isEmpty() || o.ftpPassword.isEmpty()) {
     out.insert("error", GetUserString("TFmailer", "STR3") + " " + GetUserString("TFmailer", "STR44"));
     PrintJson(QJsonDocument(out));
@@ -71,10 +76,11 @@ int Run(const QStringList& argList) {
     QString error = dialogs.messages.isEmpty() ? session.status : dialogs.messages.last().text;
     out.insert("error", error);
   }
+  if (logfile) PackProxyLog(App().ProgramDir);
   PrintJson(QJsonDocument(out));
   return done ? 0 : 1;
 }
 
-ToolCommandRegistrar reg({"fetch", "--program-dir DIR --exe-name NAME --package NAME [--resume]", Run});
+ToolCommandRegistrar reg({"fetch", "--program-dir DIR --exe-name NAME --package NAME [--resume] [--logfile]", Run});
 
 }  // namespace
