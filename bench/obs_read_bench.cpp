@@ -70,6 +70,9 @@ void BM_ReadObsFile(benchmark::State& state) {
   }
   if (count != kStations || !quiet.messages.isEmpty()) state.SkipWithError("the file was not read whole");
   state.SetBytesProcessed(int64_t(state.iterations()) * QFile(path).size());
+  // The records' memory against the file's size (the records are kept in blocks of 16).
+  state.counters["records_per_file_size"] =
+      double(sizeof(TobsRecord)) * ((count + 15) / 16 * 16) / double(QFile(path).size());
 }
 
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -52,13 +52,14 @@ std::optional<int64_t> SpeedInUnit(double kt) {
 // The values are a few short numbers repeated all over the map, and shaping them is most of the
 // cost of writing them. On the raster engine a value is shaped once per writer and drawn as its
 // glyph runs, which go to the same glyph drawing with the same positions as drawn text does;
-// other painters (printer, PDF, recorders) and right-to-left painters get the text itself.
+// other painters (printer, PDF, recorders) and right-to-left painters get the text itself. A
+// painter's direction is automatic unless set: the values, digits and signs, run left to right.
 class PlotTextWriter {
  public:
   explicit PlotTextWriter(QPainter& canvas)
       : canvas_(canvas),
         glyphRuns_(canvas.paintEngine() && canvas.paintEngine()->type() == QPaintEngine::Raster &&
-                   canvas.layoutDirection() == Qt::LeftToRight) {}
+                   canvas.layoutDirection() != Qt::RightToLeft) {}
 
   void Write(int x, int y, const QString& text, int paletteIndex) {
     const QPen callers = canvas_.pen();

@@ -1,6 +1,11 @@
 #include "data/obs_record.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/formatting.h"
 
@@ -50,8 +55,65 @@ bool IsSeaStation(const TobsRecord& record) {
 }
 
 TobsRecord& TobsList::Add(std::unique_ptr<TobsRecord> record) {
-  items_.push_back(std::move(record));
+  items_.push_back(record.get());
+  added_.push_back(std::move(record));
   return *items_.back();
+}
+
+namespace {
+// 16 records (126 KiB) to a block: few allocations for a file of thousands of points, and each
+// block below the size that the C library would map from the system afresh every time.
+constexpr int kBlockRecords = 16;
+constexpr std::align_val_t kBlockAlignment{64};
+
+// Copies a record into memory that was not read before. On x86 the copy goes past the caches:
+// a file's thousands of new records are not read into the cache only to be overwritten, which
+// halves the memory traffic of reading a large file. Such copies are ordered with other writes
+// only by a store fence (FinishAppending); the thread that made them sees them at once.
+void CopyIntoFresh(TobsRecord& to, const TobsRecord& from) {
+  auto* d = reinterpret_cast<unsigned char*>(&to);
+  const auto* s = reinterpret_cast<const unsigned char*>(&from);
+  size_t n = sizeof(TobsRecord);
+#if defined(__SSE2__)
+  const size_t head = (16 - reinterpret_cast<uintptr_t>(d) % 16) % 16;
+  std::memcpy(d, s, head);
+  d += head;
+  s += head;
+  n -= head;
+  for (; n >= 16; n -= 16, d += 16, s += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+#endif
+  std::memcpy(d, s, n);
+}
+}  // namespace
+
+void TobsList::BlockDeleter::operator()(TobsRecord* block) const { ::operator delete(block, kBlockAlignment); }
+
+TobsRecord& TobsList::Append(const TobsRecord& record) {
+  if (blockFree_ == 0) {
+    // Raw memory: a record comes to life as the copy of one (it is trivially copyable).
+    auto* block = static_cast<TobsRecord*>(::operator new(kBlockRecords * sizeof(TobsRecord), kBlockAlignment));
+    blocks_.emplace_back(block);
+    blockFree_ = kBlockRecords;
+  }
+  TobsRecord* place = blocks_.back().get() + (kBlockRecords - blockFree_);
+  --blockFree_;
+  CopyIntoFresh(*place, record);
+  items_.push_back(place);
+  return *place;
+}
+
+void TobsList::FinishAppending() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+void TobsList::Clear() {
+  items_.clear();
+  added_.clear();
+  blocks_.clear();
+  blockFree_ = 0;
 }
 
 TobsRecord& TobsList::AddNew() {

@@ -121,11 +121,21 @@ class TobsList {
   const TobsRecord& operator[](int index) const { return *items_[size_t(index)]; }
   // Takes ownership and appends; returns the record in the list.
   TobsRecord& Add(std::unique_ptr<TobsRecord> record);
+  // Appends a copy of `record` (the readers' way: records are kept in blocks of several). After
+  // the last one, FinishAppending makes the copies safe to hand to another thread.
+  TobsRecord& Append(const TobsRecord& record);
+  void FinishAppending();
   // Appends a fresh record with every value missing.
   TobsRecord& AddNew();
-  void Clear() { items_.clear(); }
+  void Clear();
   void Reserve(int n) { items_.reserve(size_t(n)); }
 
  private:
-  std::vector<std::unique_ptr<TobsRecord>> items_;
+  struct BlockDeleter {
+    void operator()(TobsRecord* block) const;
+  };
+  std::vector<TobsRecord*> items_;
+  std::vector<std::unique_ptr<TobsRecord>> added_;                 // the records of Add
+  std::vector<std::unique_ptr<TobsRecord, BlockDeleter>> blocks_;  // the records of Append
+  int blockFree_ = 0;  // records not yet used in the last block
 };

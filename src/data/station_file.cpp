@@ -8,6 +8,10 @@
 #include <QtEndian>
 #include <array>
 #include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "base/codepage.h"
@@ -75,6 +79,30 @@ class DayCounts {
   std::array<Entry, kEntries> entries_{};
 };
 
+// The times of the slots of a forecast file: every point of the file runs through the same times,
+// so slot n of a point mostly has the date and hour of slot n of the point before.
+class SlotTimes {
+ public:
+  // Time of the base block at b, read into slot n.
+  TDateTime Of(int n, const unsigned char* b, DayCounts& days) {
+    const uint64_t key = uint64_t(Low16At(b)) << 48 | uint64_t(Low16At(b + 4)) << 32 |
+                         uint64_t(Low16At(b + 8)) << 16 | uint64_t(Low16At(b + 12));
+    Slot& s = slots_[size_t(n)];
+    if (s.key != key) {
+      s.key = key;
+      s.time = days.Of(Low16At(b), Low16At(b + 4), Low16At(b + 8), Low16At(b + 12));
+    }
+    return s.time;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = ~uint64_t(0);  // a date that does not exist (year 65535): its time is 0 anyway
+    TDateTime time = 0;
+  };
+  std::array<Slot, kMaxSlots + 1> slots_{};
+};
+
 // The blocks of one time record, each into slot `slot` of `r`. The six-byte reals are read with
 // 8-byte loads: the buffer always has bytes to spare after the last block.
 inline void DecodeBase(const unsigned char* b, TobsRecord& r, int slot, DayCounts& days) {
@@ -117,6 +145,68 @@ inline void DecodeSea(const unsigned char* s, TobsRecord& r, int slot) {
   r.CurrentDir[slot] = Real48ToDoublePadded(s + 42);
 }
 
+// One element over the time records of a forecast point that lie one after the other in the
+// buffer: the values at the same offset of every record go to the slots 1..count of the element.
+// Each read may take up to 4 bytes past the last record (the buffer has them to spare).
+struct Columns {
+  const unsigned char* p;  // the first time record
+  int size;                // bytes of a time record
+  int count;               // time records
+
+  // Four int32 elements that follow each other from `offset` on (a group of elements shorter
+  // than four overlaps the group before it, or names a place for the fourth that is no element).
+  void Ints(int offset, SlotArray<int32_t>& a, SlotArray<int32_t>& b, SlotArray<int32_t>& c,
+            SlotArray<int32_t>& d) const {
+    const unsigned char* q = p + offset;
+    int n = 1;
+#if defined(__SSE2__)
+    // Four records at a time: their four values each, turned from records into elements.
+    for (; n + 3 <= count; n += 4, q += 4 * size) {
+      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + size));
+      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * size));
+      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * size));
+      const __m128i lo01 = _mm_unpacklo_epi32(r0, r1), lo23 = _mm_unpacklo_epi32(r2, r3);
+      const __m128i hi01 = _mm_unpackhi_epi32(r0, r1), hi23 = _mm_unpackhi_epi32(r2, r3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&a[size_t(n)]), _mm_unpacklo_epi64(lo01, lo23));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&b[size_t(n)]), _mm_unpackhi_epi64(lo01, lo23));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&c[size_t(n)]), _mm_unpacklo_epi64(hi01, hi23));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&d[size_t(n)]), _mm_unpackhi_epi64(hi01, hi23));
+    }
+#endif
+    for (; n <= count; ++n, q += size) {
+      a[size_t(n)] = Int32At(q);
+      b[size_t(n)] = Int32At(q + 4);
+      c[size_t(n)] = Int32At(q + 8);
+      d[size_t(n)] = Int32At(q + 12);
+    }
+  }
+
+  // A six-byte real element at `offset`.
+  void Reals(int offset, SlotArray<double>& to) const {
+    const unsigned char* q = p + offset;
+    int n = 1;
+#if defined(__SSE2__)
+    // Two at a time, bit by bit as Real48ToDoublePadded assembles them.
+    const __m128i exponentByte = _mm_set1_epi64x(0xFF), bias = _mm_set1_epi64x(1023 - 129);
+    const __m128i signBit = _mm_set1_epi64x(std::numeric_limits<int64_t>::min());
+    const __m128i fraction = _mm_set1_epi64x((int64_t(1) << 39) - 1);
+    for (; n + 1 <= count; n += 2, q += 2 * size) {
+      const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + size)));
+      const __m128i e = _mm_and_si128(x, exponentByte);
+      __m128i bits = _mm_or_si128(_mm_and_si128(_mm_slli_epi64(x, 16), signBit),
+                                  _mm_slli_epi64(_mm_add_epi64(e, bias), 52));
+      bits = _mm_or_si128(bits, _mm_slli_epi64(_mm_and_si128(_mm_srli_epi64(x, 8), fraction), 13));
+      // Exponent byte 0 is the value 0: the low half of each lane compared, spread over the lane.
+      const __m128i zero = _mm_shuffle_epi32(_mm_cmpeq_epi32(e, _mm_setzero_si128()), _MM_SHUFFLE(2, 2, 0, 0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&to[size_t(n)]), _mm_andnot_si128(zero, bits));
+    }
+#endif
+    for (; n <= count; ++n, q += size) to[size_t(n)] = Real48ToDoublePadded(q);
+  }
+};
+
 // Reads the file through a buffer small enough to stay in the processor's cache, and decodes the
 // bytes while they are still there: copying the whole file into memory first and decoding it
 // from there takes markedly longer.
@@ -147,9 +237,50 @@ class Decoder {
     return p;
   }
 
+  // Makes the next n bytes readable in the buffer without taking them; false when the buffer
+  // cannot hold n bytes or the file ends before.
+  bool Ensure(qsizetype n) { return end_ - cur_ >= n || (n <= bufferSize_ && Fill(n)); }
+
+  // `count` whole time records of a forecast point into the slots 1..count of `r`, which must be
+  // readable (Ensure). The values are written element by element over the slots rather than
+  // slot by slot over the elements: each element's slots lie side by side in the record, so the
+  // record is written front to back while the point's bytes, a few kilobytes, stay in the cache.
+  void TimeRecords(int dataKind, int count, TobsRecord& r) {
+    const int size = TimeRecordSize(dataKind);
+    const unsigned char* p = buffer_.data() + cur_;
+    cur_ += qsizetype(count) * size;
+    pos_ += qint64(count) * size;
+    const Columns c{p, size, count};
+    {
+      const unsigned char* b = p;
+      for (int n = 1; n <= count; ++n, b += size) r.Time[n] = slotTimes_.Of(n, b, days_);
+    }
+    c.Reals(16, r.WindDir);
+    c.Reals(22, r.WindSpeed);
+    c.Reals(28, r.Pressure);
+    c.Ints(36, r.Gust, r.TendencyCode, r.TendencyAmount, unused_);
+    int offset = kBaseBlockSize;
+    if (HasWeatherBlock(dataKind)) {
+      c.Ints(offset, r.Visibility, r.PresentWeather, r.WeatherExtra, r.CloudTotal);
+      c.Ints(offset + 12, r.CloudTotal, r.CloudLow, r.CloudMedium, r.CloudHigh);
+      c.Reals(offset + 28, r.AirTemp);
+      c.Reals(offset + 34, r.DewPoint);
+      c.Reals(offset + 40, r.WaterTemp);
+      c.Ints(offset + 48, r.Precipitation, r.WeatherExtra2, r.ElementX, unused_);
+      offset += kWeatherBlockSize;
+    }
+    if (HasSeaBlock(dataKind)) {
+      c.Ints(offset, r.TotalWaveHeight, r.WindSeaHeight, r.WindSeaDir, r.WindSeaPeriod);
+      c.Ints(offset + 16, r.SwellHeight, r.SwellDir, r.SwellPeriod, r.WindSeaExtra);
+      c.Ints(offset + 20, r.SwellDir, r.SwellPeriod, r.WindSeaExtra, r.SwellExtra);
+      c.Reals(offset + 36, r.CurrentSpeed);
+      c.Reals(offset + 42, r.CurrentDir);
+    }
+  }
+
   // One time record into slot `slot` of `r` (slot 0: read and dropped). When it falls short,
-  // returns false and the block that could not be read; the blocks before it stay in the slot.
-  bool TimeRecord(int dataKind, TobsRecord& r, int slot, ObsBlock* shortBlock = nullptr) {
+  // returns false; the blocks before the one that could not be read stay in the slot.
+  bool TimeRecord(int dataKind, TobsRecord& r, int slot) {
     const bool weather = HasWeatherBlock(dataKind), sea = HasSeaBlock(dataKind);
     const int size = TimeRecordSize(dataKind);
     if (end_ - cur_ >= size || Fill(size)) {
@@ -160,21 +291,17 @@ class Decoder {
       return true;
     }
     // Fewer bytes than a whole time record: block by block, to tell where it broke off.
-    const auto fail = [&](ObsBlock b) {
-      if (shortBlock) *shortBlock = b;
-      return false;
-    };
     const unsigned char* b = Take(kBaseBlockSize);
-    if (!b) return fail(ObsBlock::Base);
+    if (!b) return false;
     DecodeBase(b, r, slot, days_);
     if (weather) {
       const unsigned char* w = Take(kWeatherBlockSize);
-      if (!w) return fail(ObsBlock::Weather);
+      if (!w) return false;
       DecodeWeather(w, r, slot);
     }
     if (sea) {
       const unsigned char* x = Take(kSeaBlockSize);
-      if (!x) return fail(ObsBlock::Sea);
+      if (!x) return false;
       DecodeSea(x, r, slot);
     }
     return true;
@@ -204,6 +331,8 @@ class Decoder {
   qint64 pos_ = 0;
   qint64 shortAt_ = -1;
   DayCounts days_;
+  SlotTimes slotTimes_;
+  SlotArray<int32_t> unused_;  // where a group of four elements puts a fourth that is not one
 };
 
 // Sets the elements of `slot` that come from block `from` and the blocks after it to missing
@@ -249,6 +378,10 @@ ObsFileStatus ReadObsDevice(TobsList& list, QIODevice& device, qint64 fileSize, 
   int timeStepHours = data.TimeStepHours, slotCountUsed = data.SlotCount;
   bool damaged = false;
   Decoder in(device, bufferSize);
+  // The record being made (slot 0 and everything else missing to begin with).
+  std::unique_ptr<TobsRecord> made(newRecords ? new TobsRecord : nullptr);
+  if (made) ResetObsRecord(*made);
+  TobsRecord& work = newRecords ? *made : Scratch();
   // 4. At least one header is tried, even in an empty file.
   do {
     const unsigned char* h = in.Take(kHeaderSize);
@@ -264,40 +397,29 @@ ObsFileStatus ReadObsDevice(TobsList& list, QIODevice& device, qint64 fileSize, 
     slotCountUsed = std::min(slotCount, kMaxSlots);
 
     if (newRecords) {
-      std::unique_ptr<TobsRecord> record(new TobsRecord);
-      TobsRecord& r = *record;
-      // A forecast point with every block in at least 48 time records overwrites every element of
-      // slots 1..48: the fresh record needs no reset then, only its slot 0 and, should the time
-      // records fall short, the slots after. Its memory is fetched ahead, since the slots are
-      // written all over the record.
-      const bool writesEverySlot =
-          forecastMode && HasWeatherBlock(dataKind) && HasSeaBlock(dataKind) && slotCount >= kMaxSlots;
-      if (writesEverySlot) {
-#if defined(__GNUC__)
-        const char* p = reinterpret_cast<const char*>(&r);
-        for (size_t i = 0; i < sizeof(TobsRecord); i += 64) __builtin_prefetch(p + i, 1, 3);
-#endif
-        ResetBlocks(r, 0, ObsBlock::Base);
-      } else {
-        ResetObsRecord(r);
-      }
+      // The record is made in the reader's own, and copied to its place in the list when done.
+      TobsRecord& r = work;
       DecodeShortString(h + kIdOffset, r.Id);
       DecodeShortString(h + kNameOffset, r.Name);
       r.Lat = Real48ToDouble(h + kLatOffset);
       r.Lon = Real48ToDouble(h + kLonOffset);
-      for (int n = 1; n <= slotCount; ++n) {
+      // The time records of a forecast point that are all there are decoded in one go. When they
+      // fill every element of every slot, nothing of the point before is left to reset (slot 0
+      // stays missing: nothing writes it).
+      const int held = std::min(slotCount, kMaxSlots);
+      const bool together = forecastMode && in.Ensure(qsizetype(held) * TimeRecordSize(dataKind));
+      if (!(together && held == kMaxSlots && HasWeatherBlock(dataKind) && HasSeaBlock(dataKind))) ResetObsRecord(r);
+      int n = 1;
+      if (together) {
+        in.TimeRecords(dataKind, held, r);
+        n = held + 1;
+      }
+      for (; n <= slotCount; ++n) {
         const int target = forecastMode ? n : slot;
         const bool fits = forecastMode ? n <= kMaxSlots : slotValid;
-        ObsBlock shortBlock = ObsBlock::Base;
-        if (!in.TimeRecord(dataKind, fits ? r : Scratch(), fits ? target : 0, &shortBlock)) {
-          if (writesEverySlot && fits) {
-            ResetBlocks(r, n, shortBlock);
-            for (int s = n + 1; s <= kMaxSlots; ++s) ResetBlocks(r, s, ObsBlock::Base);
-          }
-          break;
-        }
+        if (!in.TimeRecord(dataKind, fits ? r : Scratch(), fits ? target : 0)) break;
       }
-      into.Add(std::move(record));
+      into.Append(r);
       ++count;
     } else {
       // An older observation file updates the records of the newest one by position.
@@ -309,6 +431,7 @@ ObsFileStatus ReadObsDevice(TobsList& list, QIODevice& device, qint64 fileSize, 
   } while (!in.Failed() && in.Position() < fileSize);
 
   // 5.
+  into.FinishAppending();
   if (damaged) {
     // Nothing of the file stays: an older file's slot is as if the file had not been there.
     if (!newRecords && slotValid)

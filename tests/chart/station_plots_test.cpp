@@ -201,6 +201,51 @@ TEST_F(StationPlotsTest, PlotsOnAnImageLookLikeTheirPrimitives) {
   }
 }
 
+// The same for a whole map of station models on a picture of the screen's device pixels: the
+// values shaped once come out as their texts at 100 % and 200 %, with every weather code, cloud
+// cover and barb class among them.
+TEST_F(StationPlotsTest, StationModelsLookLikeTheirPrimitivesAtEveryRatio) {
+  TobsList& list = Data().ObservationList;
+  for (int i = 0; i < 110; ++i) {
+    TobsRecord& r = AddStation(list, "D1", "P", 50.3 + (i % 11) * 0.8, 0.3 + (i / 11) * 0.85);
+    ResetObsRecord(r);
+    r.AirTemp[1] = (i % 13) * 2.6 - 12;
+    r.Pressure[1] = 985 + (i % 17) * 2.3;
+    r.WindDir[1] = 33 * i % 360 + 1;
+    r.WindSpeed[1] = (i * 7) % 110;
+    r.CloudTotal[1] = i % 12 - 1;
+    r.PresentWeather[1] = i % 100;
+  }
+  Data().ObsCount = list.Count();
+  Data().CurrentSlot = 1;
+  Config().Dichte = 10;
+  SelectStations();
+  Plots().Code = "NFTPw";
+  for (const qreal ratio : {1.0, 2.0}) {
+    auto image = [&] {
+      QImage img(QSize(1000, 600) * ratio, QImage::Format_RGB32);
+      img.setDevicePixelRatio(ratio);
+      img.fill(Qt::white);
+      return img;
+    };
+    QImage plotted = image(), expected = image();
+    {
+      QPainter p(&plotted);
+      PlotStationElements(p, true);
+    }
+    RecordingPaintDevice dev(QSize(1000, 600));
+    {
+      QPainter p(&dev);
+      PlotStationElements(p, true);
+    }
+    ASSERT_GE(dev.Ops(RecordedOp::Text).size(), 100);
+    QPainter p(&expected);
+    DrawRecorded(dev.Ops(), p);
+    p.end();
+    EXPECT_EQ(plotted, expected) << ratio;
+  }
+}
+
 TEST_F(StationPlotsTest, GustsAndMissingValues) {
   TobsRecord& r = AddStation(Data().ObservationList, "X", "A", 54, 4);
   ResetObsRecord(r);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 
 #include "data/real48.h"
@@ -516,6 +517,103 @@ TEST_F(StationFileTest, BytesInMemoryReadAsTheFileThroughAnyBuffer) {
       ASSERT_EQ(list.Count(), fromFile.list.Count()) << size << " " << buffer;
       for (int i = 0; i < list.Count(); ++i) EXPECT_TRUE(same(list[i], fromFile.list[i])) << size << " " << buffer;
     }
+  }
+}
+
+// A large file of arbitrary bytes where the values go (reals with any exponent, sign and fraction,
+// zero exponents with a fraction, -99 and the extremes of int32; dates that do not exist; more and
+// fewer time records than a record holds), read whole and through a small buffer, against the
+// values worked out from the bytes by the definition of the format.
+TEST_F(StationFileTest, LargeFilesOfArbitraryValuesDecodeByTheDefinition) {
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  const auto next = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  const auto int32At = [](const QByteArray& b, qsizetype at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | uint8_t(b[at + k]);
+    return int32_t(v);
+  };
+  const auto realAt = [](const QByteArray& b, qsizetype at) {
+    const auto byte = [&](int k) { return uint8_t(b[at + k]); };
+    if (byte(0) == 0) return 0.0;
+    uint64_t f = byte(5) & 0x7F;
+    for (int k = 4; k >= 1; --k) f = (f << 8) | byte(k);
+    const double m = std::ldexp(1.0 + double(f) / double(uint64_t(1) << 39), int(byte(0)) - 129);
+    return (byte(5) & 0x80) ? -m : m;
+  };
+  for (const int kind : {2, 1, 3, 0}) {
+    const int size = station_file::TimeRecordSize(kind);
+    QByteArray bytes;
+    struct Expect { int slots; qsizetype first; };  // time records and where they start
+    std::vector<Expect> expected;
+    for (int i = 0; i < 300; ++i) {
+      const int slots = std::array{48, 48, 48, 47, 50, 5, 49}[i % 7];
+      StationHeader h;
+      h.DataKind = kind;
+      h.SlotCount = slots;
+      h.Id = QString("S%1").arg(i);
+      h.Name = "Point";
+      h.Lat = 54.25;
+      h.Lon = -3.5;
+      bytes += EncodeStationHeader(h);
+      expected.push_back({slots, bytes.size()});
+      for (int n = 0; n < slots; ++n) {
+        QByteArray t(size, '\0');
+        for (auto& c : t) c = char(next());
+        const int month = int(next() % 14), day = 1 + int(next() % 31);  // month 0, 13, 31 April
+        const int32_t date[] = {int32_t(2009 + (next() % 3) + (int32_t(next() % 3) << 16)), month, day,
+                                int32_t(next() % 24)};
+        for (int k = 0; k < 4; ++k) qToLittleEndian<qint32>(date[k], t.data() + 4 * k);
+        // Now and then the missing values and the extremes.
+        for (int at = 16; at + 4 <= size; at += 4)
+          if (next() % 5 == 0)
+            qToLittleEndian<qint32>(std::array{-99, INT32_MIN, INT32_MAX, 0}[next() % 4], t.data() + at);
+        if (next() % 3 == 0) t[16] = 0;  // a zero exponent with a fraction: 0
+        if (next() % 3 == 0) DoubleToReal48(-99.0, reinterpret_cast<unsigned char*>(t.data() + 22));
+        bytes += t;
+      }
+    }
+    const Loaded whole = Read(bytes);
+    ASSERT_EQ(whole.status, ObsFileStatus::Read) << kind;
+    TobsList small;
+    int count = 0;
+    ASSERT_EQ(ReadObsBytes(small, bytes, "file", count, 1, true, 157), ObsFileStatus::Read) << kind;
+    ASSERT_EQ(whole.list.Count(), 300);
+    ASSERT_EQ(small.Count(), 300);
+    // Offsets of the elements in a time record, in the order of ObsValueFields.
+    std::vector<int> offsets = {16, 22, 28, 36, 40, 44};
+    const int w = station_file::kBaseBlockSize;
+    for (int o : {0, 4, 8, 12, 16, 20, 24, 28, 34, 40, 48, 52, 56}) offsets.push_back(w + o);
+    const int sea = w + (station_file::HasWeatherBlock(kind) ? station_file::kWeatherBlockSize : 0);
+    for (int o : {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 42}) offsets.push_back(sea + o);
+    for (int i = 0; i < 300; ++i)
+      for (const TobsList* list : std::array<const TobsList*, 2>{&whole.list, &small}) {
+        const TobsRecord& r = (*list)[i];
+        ASSERT_EQ(r.Id.toString(), QString("S%1").arg(i));
+        for (int s = 0; s <= kMaxSlots; ++s) {
+          const bool present = s >= 1 && s <= expected[i].slots;
+          const qsizetype t = expected[i].first + qsizetype(s - 1) * size;
+          TDateTime time = 0;
+          if (present) {
+            const int y = int32At(bytes, t) & 0xFFFF, m = int32At(bytes, t + 4), d = int32At(bytes, t + 8);
+            if (QDate(y, m, d).isValid()) time = EncodeDateTime(y, m, d, int32At(bytes, t + 12));
+          }
+          ASSERT_EQ(r.Time[s], time) << kind << " " << i << " " << s;
+          for (size_t k = 0; k < ObsValueFields().size(); ++k) {
+            const ObsValueField& f = ObsValueFields()[k];
+            const bool inFile = f.block == ObsBlock::Base ||
+                                (f.block == ObsBlock::Weather && station_file::HasWeatherBlock(kind)) ||
+                                (f.block == ObsBlock::Sea && station_file::HasSeaBlock(kind));
+            double want = -99;
+            if (present && inFile) want = f.real ? realAt(bytes, t + offsets[k]) : int32At(bytes, t + offsets[k]);
+            ASSERT_EQ(f.Value(r, s), want) << kind << " " << i << " " << s << " " << f.name;
+          }
+        }
+      }
   }
 }
 
