@@ -271,8 +271,8 @@ void DensityMinus(bool rightClick) {
 
 namespace {
 
-void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r, int s, const QString& code, int x,
-                  int y) {
+void DrawElements(QPainter& canvas, PlotTextWriter& writer, SymbolSprites& glyphs, const TobsRecord& r, int s,
+                  const QString& code, int x, int y) {
   const int u = int(Nearest(App().SymbolScale * 10));
   const bool single = code.size() == 1;
   const TEdition edition = App().Edition;
@@ -298,7 +298,7 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
         text(r.WindDir[s], QString::number(Nearest(r.WindDir[s])), 10);
         break;
       case 'N':
-        DrawCloudCover(uint16_t(r.CloudTotal[s] < 0 ? 10 : r.CloudTotal[s]), x, y, canvas);
+        glyphs.CloudCover(uint16_t(r.CloudTotal[s] < 0 ? 10 : r.CloudTotal[s]), x, y);
         break;
       case 'T': {
         const int64_t t = Nearest(r.AirTemp[s]);
@@ -311,15 +311,15 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
         break;
       }
       case 'w':
-        if (r.PresentWeather[s] > 10) DrawPresentWeather(uint16_t(r.PresentWeather[s]), single ? x : x - 3 * u, y, canvas);
+        if (r.PresentWeather[s] > 10) glyphs.PresentWeather(uint16_t(r.PresentWeather[s]), single ? x : x - 3 * u, y);
         break;
       case 'V':
         if (r.Visibility[s] >= 0) text(r.Visibility[s], QString::number(r.Visibility[s]), fontColour);
         break;
       case 'a':
         if (r.TendencyCode[s] > 0) {
-          if (single) DrawPressureTendency(uint16_t(r.TendencyCode[s]), x, y, canvas);
-          else DrawPressureTendency(uint16_t(r.TendencyCode[s]), x - u, y + u, canvas);
+          if (single) glyphs.PressureTendency(uint16_t(r.TendencyCode[s]), x, y);
+          else glyphs.PressureTendency(uint16_t(r.TendencyCode[s]), x - u, y + u);
         }
         break;
       case 'd':
@@ -365,7 +365,8 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
 
 void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QString& code, int x, int y) {
   PlotTextWriter writer(canvas);
-  DrawElements(canvas, writer, r, s, code, x, y);
+  SymbolSprites glyphs(canvas);
+  DrawElements(canvas, writer, glyphs, r, s, code, x, y);
 }
 
 void PlotStationElements(QPainter& canvas, bool all) {
@@ -373,10 +374,11 @@ void PlotStationElements(QPainter& canvas, bool all) {
   const int slot = std::clamp(Data().CurrentSlot, 1, kMaxSlots);
   PlotTextWriter writer(canvas);
   const DeviceClip clip(canvas);
+  SymbolSprites glyphs(canvas);
   auto plot = [&](int i) {
     if (!list.InRange(i)) return;
     const TobsRecord& r = list[i];
-    DrawElements(canvas, writer, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
+    DrawElements(canvas, writer, glyphs, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
   };
   if (all) {
     const bool names = g_plots.Code == "S" && !g_plots.NamesList.empty();

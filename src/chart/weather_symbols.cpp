@@ -1,10 +1,16 @@
 #include "chart/weather_symbols.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/app_state.h"
 #include "base/formatting.h"
@@ -331,6 +337,200 @@ void DrawPressureTendency(uint16_t a, int x, int y, QPainter& canvas) {
   }
   SetPenWidth(canvas, 1);
   SetPenColour(canvas, pcBlack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites of the glyphs
+
+namespace {
+
+std::atomic<bool> g_spritesEnabled{true};
+std::atomic<uint64_t> g_spriteCopies{0};
+
+// Everything that sets a glyph's pixels: the glyph, the scale, the parity of its anchor (the
+// halves of the box mapping round to the even side), the device ratio and the caller's pen, which
+// outlines the station circle and draws the past-hour bracket. The brush is not among them: every
+// glyph sets its own before it fills.
+struct SpriteKey {
+  uint8_t kind = 0, parity = 0, ratio = 1, penStyle = 0, cap = 0, join = 0, cosmetic = 0;
+  uint16_t value = 0;
+  float scale = 0;
+  uint64_t penColour = 0;  // 16 bits a channel, as the raster engine takes it
+  double penWidth = 0, miterLimit = 0;
+  bool operator==(const SpriteKey&) const = default;
+};
+
+struct SpriteKeyHash {
+  size_t operator()(const SpriteKey& k) const noexcept {
+    uint64_t h = 14695981039346656037u;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211u; };
+    mix(k.kind | k.parity << 8 | k.ratio << 16 | k.penStyle << 24 | uint64_t(k.cap) << 32 | uint64_t(k.join) << 40 |
+        uint64_t(k.cosmetic) << 48);
+    mix(k.value | uint64_t(std::bit_cast<uint32_t>(k.scale)) << 16);
+    mix(k.penColour);
+    mix(std::bit_cast<uint64_t>(k.penWidth));
+    mix(std::bit_cast<uint64_t>(k.miterLimit));
+    return size_t(h);
+  }
+};
+
+struct Sprite {
+  QImage image;  // null: the glyph sets no pixel
+  int anchor = 0;  // where the glyph's anchor (of even parity) lies in the sprite, both ways
+  int side = 0;    // the sprite's size in the painter's units
+  QRect set;       // the part of the sprite the glyph sets, in the painter's units
+};
+
+std::mutex g_spriteMutex;
+std::unordered_map<SpriteKey, Sprite, SpriteKeyHash> g_sprites;
+
+// Draws the glyph directly.
+void DrawGlyph(uint8_t kind, uint16_t value, int x, int y, QPainter& canvas) {
+  if (kind == 0) DrawCloudCover(value, x, y, canvas);
+  else if (kind == 1) DrawPresentWeather(value, x, y, canvas);
+  else DrawPressureTendency(value, x, y, canvas);
+}
+
+Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush) {
+  Sprite sprite;
+  // The glyph box reaches from 2 units left of and 5 above its corner to 22 units right and below;
+  // the corner lies 10 units up and left of the anchor.
+  sprite.anchor = int(std::ceil(16 * double(key.scale) + key.penWidth)) + 4;
+  sprite.anchor += sprite.anchor % 2;
+  sprite.side = 2 * sprite.anchor + 2;
+  QImage image(sprite.side * key.ratio, sprite.side * key.ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(key.ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    DrawGlyph(key.kind, key.value, sprite.anchor + (key.parity & 1), sprite.anchor + (key.parity >> 1), painter);
+  }
+  // Only the pixels the glyph sets are kept (in whole units), the rest would be copied for nothing.
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int row = 0; row < image.height(); ++row) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+    for (int col = 0; col < image.width(); ++col)
+      if (line[col] != 0) {
+        left = std::min(left, col);
+        right = std::max(right, col);
+        top = std::min(top, row);
+        bottom = row;
+      }
+  }
+  if (right < 0) return sprite;
+  const int k = key.ratio;
+  const QRect units(left / k, top / k, right / k - left / k + 1, bottom / k - top / k + 1);
+  sprite.image = image.copy(units.x() * k, units.y() * k, units.width() * k, units.height() * k);
+  sprite.image.setDevicePixelRatio(k);
+  sprite.set = units;
+  return sprite;
+}
+
+}  // namespace
+
+void SymbolSprites::SetEnabled(bool enabled) { g_spritesEnabled = enabled; }
+uint64_t SymbolSprites::Copies() { return g_spriteCopies; }
+
+SymbolSprites::SymbolSprites(QPainter& canvas) : canvas_(canvas) {
+  if (!g_spritesEnabled) return;
+  const QPaintEngine* engine = canvas.paintEngine();
+  const QPaintDevice* device = canvas.device();
+  if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image) return;
+  const QImage::Format format = static_cast<const QImage*>(device)->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return;
+  if (canvas.testRenderHint(QPainter::Antialiasing)) return;
+  const QTransform t = canvas.deviceTransform();
+  const double k = t.m11();
+  if (t.type() > QTransform::TxScale || t.m22() != k || k < 1 || k > 4 || k != std::floor(k) ||
+      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) || std::fabs(t.dx()) > 1e6 ||
+      std::fabs(t.dy()) > 1e6)
+    return;
+  ratio_ = int(k);
+  offset_ = QPoint(int(t.dx()), int(t.dy()));
+  allowed_ = static_cast<const QImage*>(device)->rect();
+  if (canvas.hasClipping()) {
+    const QRegion clip = canvas.clipRegion();
+    if (clip.rectCount() != 1) return;
+    // A pixel's margin against clips given in fractions of a unit.
+    allowed_ &= t.mapRect(clip.boundingRect()).adjusted(1, 1, -1, -1);
+  }
+  usable_ = !allowed_.isEmpty();
+}
+
+bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y) {
+  if (!usable_ || canvas_.opacity() != 1 || canvas_.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const float scale = float(App().SymbolScale);
+  const QPen& pen = canvas_.pen();
+  const QColor colour = pen.color();
+  if (!(scale > 0 && scale <= 20) || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+      colour.alpha() != 255 || !(pen.widthF() >= 0 && pen.widthF() <= 8) || std::abs(x) > (1 << 20) ||
+      std::abs(y) > (1 << 20))
+    return false;
+  SpriteKey key;
+  key.kind = kind;
+  key.value = value;
+  key.scale = scale;
+  key.parity = uint8_t((x & 1) | (y & 1) << 1);
+  key.ratio = uint8_t(ratio_);
+  key.penStyle = uint8_t(pen.style());
+  key.cap = uint8_t(pen.capStyle() >> 4);
+  key.join = uint8_t(pen.joinStyle() >> 6);
+  key.cosmetic = pen.isCosmetic();
+  key.penColour = colour.rgba64();
+  key.penWidth = pen.widthF();
+  key.miterLimit = pen.miterLimit();
+  Sprite sprite;
+  {
+    std::lock_guard lock(g_spriteMutex);
+    auto it = g_sprites.find(key);
+    if (it == g_sprites.end()) {
+      if (g_sprites.size() > 4096) g_sprites.clear();
+      it = g_sprites.emplace(key, RenderSprite(key, pen, canvas_.brush())).first;
+    }
+    sprite = it->second;
+  }
+  // The sprite's anchor has the parity of (x, y); its top-left corner lands on whole units.
+  const QPoint corner(x - sprite.anchor - (x & 1), y - sprite.anchor - (y & 1));
+  const QRect device(corner * ratio_ + offset_, QSize(sprite.side, sprite.side) * ratio_);
+  if (!allowed_.contains(device)) return false;
+  if (!sprite.image.isNull()) canvas_.drawImage(corner + sprite.set.topLeft(), sprite.image);
+  g_spriteCopies.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+void SymbolSprites::CloudCover(uint16_t cover, int x, int y) {
+  const QColor savedBrush = canvas_.brush().color();
+  if (!Blit(kCloud, cover, x, y)) return DrawCloudCover(cover, x, y, canvas_);
+  if (cover == 9) SetPenWidth(canvas_, 1);
+  canvas_.setBrush(QBrush(savedBrush, Qt::SolidPattern));
+}
+
+void SymbolSprites::PresentWeather(uint16_t ww, int x, int y) {
+  const QColor savedBrush = canvas_.brush().color();
+  // The pen's width is part of the drawing: the glyph starts by setting it.
+  const QPen callers = canvas_.pen();
+  SetPenWidth(canvas_, 1);
+  if (!Blit(kWeather, ww, x, y)) {
+    canvas_.setPen(callers);
+    return DrawPresentWeather(ww, x, y, canvas_);
+  }
+  canvas_.setBrush(QBrush(savedBrush, Qt::SolidPattern));
+  SetPenColour(canvas_, pcBlack);
+}
+
+void SymbolSprites::PressureTendency(uint16_t a, int x, int y) {
+  const QPen callers = canvas_.pen();
+  SetPenWidth(canvas_, 1);
+  if (!Blit(kTendency, a, x, y)) {
+    canvas_.setPen(callers);
+    return DrawPressureTendency(a, x, y, canvas_);
+  }
+  SetPenColour(canvas_, pcBlack);
 }
 
 // ---------------------------------------------------------------------------------------------
