@@ -379,6 +379,7 @@ struct Sprite {
   int anchor = 0;  // where the glyph's anchor (of even parity) lies in the sprite, both ways
   int side = 0;    // the sprite's size in the painter's units
   QRect set;       // the part of the sprite the glyph sets, in the painter's units
+  bool whole = true;
 };
 
 std::mutex g_spriteMutex;
@@ -420,6 +421,8 @@ Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush) 
       }
   }
   if (right < 0) return sprite;
+  // A glyph that reaches the sprite's edge (a very wide pen) is always drawn.
+  sprite.whole = left > 0 && top > 0 && right < image.width() - 1 && bottom < image.height() - 1;
   const int k = key.ratio;
   const QRect units(left / k, top / k, right / k - left / k + 1, bottom / k - top / k + 1);
   sprite.image = image.copy(units.x() * k, units.y() * k, units.width() * k, units.height() * k);
@@ -494,10 +497,13 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y) {
     }
     sprite = it->second;
   }
-  // The sprite's anchor has the parity of (x, y); its top-left corner lands on whole units.
+  // The sprite's anchor has the parity of (x, y); its top-left corner lands on whole units. The
+  // pixels it sets, and two more around them, lie within the clip: no line of the drawing is cut.
+  if (!sprite.whole) return false;
   const QPoint corner(x - sprite.anchor - (x & 1), y - sprite.anchor - (y & 1));
-  const QRect device(corner * ratio_ + offset_, QSize(sprite.side, sprite.side) * ratio_);
-  if (!allowed_.contains(device)) return false;
+  const QRect set = sprite.image.isNull() ? QRect(0, 0, sprite.side, sprite.side) : sprite.set;
+  const QRect device((corner + set.topLeft()) * ratio_ + offset_, set.size() * ratio_);
+  if (!allowed_.contains(device.adjusted(-2, -2, 2, 2))) return false;
   if (!sprite.image.isNull()) canvas_.drawImage(corner + sprite.set.topLeft(), sprite.image);
   g_spriteCopies.fetch_add(1, std::memory_order_relaxed);
   return true;
