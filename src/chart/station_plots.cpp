@@ -285,7 +285,7 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, SymbolSprites& glyph
   for (const QChar letter : code) {
     switch (letter.unicode()) {
       case 'F':
-        if (Config().FFUnit <= 2) DrawWindBarbBold(x, y, canvas, r.WindDir[s], r.WindSpeed[s], true, single, 1);
+        if (Config().FFUnit <= 2) glyphs.WindBarbBold(x, y, r.WindDir[s], r.WindSpeed[s], true, single, 1);
         break;
       case 'M':
       case 'B': {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -357,6 +358,7 @@ struct SpriteKey {
   float scale = 0;
   uint64_t penColour = 0;  // 16 bits a channel, as the raster engine takes it
   double penWidth = 0, miterLimit = 0;
+  std::vector<int> strokes;  // a barb's moves and lines, relative to its anchor
   bool operator==(const SpriteKey&) const = default;
 };
 
@@ -370,6 +372,7 @@ struct SpriteKeyHash {
     mix(k.penColour);
     mix(std::bit_cast<uint64_t>(k.penWidth));
     mix(std::bit_cast<uint64_t>(k.miterLimit));
+    for (const int v : k.strokes) mix(uint32_t(v));
     return size_t(h);
   }
 };
@@ -385,18 +388,11 @@ struct Sprite {
 std::mutex g_spriteMutex;
 std::unordered_map<SpriteKey, Sprite, SpriteKeyHash> g_sprites;
 
-// Draws the glyph directly.
-void DrawGlyph(uint8_t kind, uint16_t value, int x, int y, QPainter& canvas) {
-  if (kind == 0) DrawCloudCover(value, x, y, canvas);
-  else if (kind == 1) DrawPresentWeather(value, x, y, canvas);
-  else DrawPressureTendency(value, x, y, canvas);
-}
-
-Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush) {
+// Draws the symbol with its anchor at (x, y), `reach` units around it at most.
+Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush, int reach,
+                    const std::function<void(int x, int y, QPainter&)>& draw) {
   Sprite sprite;
-  // The glyph box reaches from 2 units left of and 5 above its corner to 22 units right and below;
-  // the corner lies 10 units up and left of the anchor.
-  sprite.anchor = int(std::ceil(16 * double(key.scale) + key.penWidth)) + 4;
+  sprite.anchor = reach + int(std::ceil(key.penWidth)) + 4;
   sprite.anchor += sprite.anchor % 2;
   sprite.side = 2 * sprite.anchor + 2;
   QImage image(sprite.side * key.ratio, sprite.side * key.ratio, QImage::Format_ARGB32_Premultiplied);
@@ -406,7 +402,7 @@ Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush) 
     QPainter painter(&image);
     painter.setPen(pen);
     painter.setBrush(brush);
-    DrawGlyph(key.kind, key.value, sprite.anchor + (key.parity & 1), sprite.anchor + (key.parity >> 1), painter);
+    draw(sprite.anchor + (key.parity & 1), sprite.anchor + (key.parity >> 1), painter);
   }
   // Only the pixels the glyph sets are kept (in whole units), the rest would be copied for nothing.
   int left = image.width(), right = -1, top = image.height(), bottom = -1;
@@ -464,7 +460,8 @@ SymbolSprites::SymbolSprites(QPainter& canvas) : canvas_(canvas) {
   usable_ = !allowed_.isEmpty();
 }
 
-bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y) {
+bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<int> strokes, int reach,
+                         const std::function<void(int x, int y, QPainter&)>& draw) {
   if (!usable_ || canvas_.opacity() != 1 || canvas_.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
   const float scale = float(App().SymbolScale);
@@ -487,13 +484,15 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y) {
   key.penColour = colour.rgba64();
   key.penWidth = pen.widthF();
   key.miterLimit = pen.miterLimit();
+  key.strokes = std::move(strokes);
   Sprite sprite;
   {
     std::lock_guard lock(g_spriteMutex);
     auto it = g_sprites.find(key);
     if (it == g_sprites.end()) {
       if (g_sprites.size() > 4096) g_sprites.clear();
-      it = g_sprites.emplace(key, RenderSprite(key, pen, canvas_.brush())).first;
+      const QBrush brush = canvas_.brush();
+      it = g_sprites.emplace(key, RenderSprite(key, pen, brush, reach, draw)).first;
     }
     sprite = it->second;
   }
@@ -509,9 +508,20 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y) {
   return true;
 }
 
+bool SymbolSprites::BlitGlyph(Kind kind, uint16_t value, int x, int y) {
+  // The glyph box reaches from 2 units left of and 5 above its corner to 22 units right and below;
+  // the corner lies 10 units up and left of the anchor.
+  const int reach = int(std::ceil(16 * double(float(App().SymbolScale))));
+  return Blit(kind, value, x, y, {}, reach, [kind, value](int ax, int ay, QPainter& painter) {
+    if (kind == kCloud) DrawCloudCover(value, ax, ay, painter);
+    else if (kind == kWeather) DrawPresentWeather(value, ax, ay, painter);
+    else DrawPressureTendency(value, ax, ay, painter);
+  });
+}
+
 void SymbolSprites::CloudCover(uint16_t cover, int x, int y) {
   const QColor savedBrush = canvas_.brush().color();
-  if (!Blit(kCloud, cover, x, y)) return DrawCloudCover(cover, x, y, canvas_);
+  if (!BlitGlyph(kCloud, cover, x, y)) return DrawCloudCover(cover, x, y, canvas_);
   if (cover == 9) SetPenWidth(canvas_, 1);
   canvas_.setBrush(QBrush(savedBrush, Qt::SolidPattern));
 }
@@ -521,7 +531,7 @@ void SymbolSprites::PresentWeather(uint16_t ww, int x, int y) {
   // The pen's width is part of the drawing: the glyph starts by setting it.
   const QPen callers = canvas_.pen();
   SetPenWidth(canvas_, 1);
-  if (!Blit(kWeather, ww, x, y)) {
+  if (!BlitGlyph(kWeather, ww, x, y)) {
     canvas_.setPen(callers);
     return DrawPresentWeather(ww, x, y, canvas_);
   }
@@ -532,7 +542,7 @@ void SymbolSprites::PresentWeather(uint16_t ww, int x, int y) {
 void SymbolSprites::PressureTendency(uint16_t a, int x, int y) {
   const QPen callers = canvas_.pen();
   SetPenWidth(canvas_, 1);
-  if (!Blit(kTendency, a, x, y)) {
+  if (!BlitGlyph(kTendency, a, x, y)) {
     canvas_.setPen(callers);
     return DrawPressureTendency(a, x, y, canvas_);
   }
@@ -582,70 +592,90 @@ int BarbSpeedColorIndex(int halfBarbs) {
   return colours[std::clamp(halfBarbs, 0, 10)];
 }
 
+namespace {
+
+// The half barbs of a speed as the barb draws them (at least one).
+int HalfBarbs(double speed) {
+  const int m = int(Nearest(std::min(speed, kMaxBarbSpeed) / 5));
+  return m == 0 ? 1 : m;
+}
+
+int BarbColour(double speed, bool colourBySpeed) {
+  return colourBySpeed ? BarbSpeedColorIndex(std::min(HalfBarbs(speed), 10)) : pcBlack;
+}
+
+// The points of a barb anchored at (x, y), each handed to step(point, mode) with mode 3 (move
+// there) or 2 (a line there). f doubles the barb for the sequence display, k enlarges it on a
+// metric printout.
+template <class Step>
+void TraceBarb(int x, int y, double direction, double speed, bool anchored, int orientation, int f, int k,
+               Step&& step) {
+  const int shaft = 25 * f * k;                 // L
+  const int feather = 8 * orientation * f * k;  // F, towards the feather side
+  const int spacing = 4 * f * k;                // S
+  const double circleOffset = 10 * double(float(App().SymbolScale)) * f;  // R
+  int m = HalfBarbs(speed);
+  const int mc = std::min(m, 10);
+  int s0 = 0, t0 = 0;
+  if (!anchored) {
+    s0 = -(shaft / 2);
+    t0 = -int(Nearest(circleOffset)) * orientation;
+  }
+  const TurnedFrame frame(x, y, FrameAngle(direction, orientation));
+  auto at = [&](int s, int t, int mode) { step(frame.At(s, t), mode); };
+
+  at(s0, t0, 3);
+  int s = s0 + shaft;
+  at(s, t0, 2);
+  // Feathers from the outer end inward: pennants (50 kt), full barbs (10 kt), a half barb.
+  while (m > 0) {
+    at(s, t0, 3);
+    if (m == 1) {
+      if (mc == 1) {  // a lone half barb is set in from the tip
+        s -= spacing;
+        at(s, t0, 3);
+      }
+      at(s + spacing / 2, t0 - feather + feather / 2, 2);
+      m -= 1;
+    } else if (m <= 9) {
+      at(s + spacing, t0 - feather, 2);
+      s -= spacing;
+      m -= 2;
+    } else {
+      at(s, t0 - feather, 2);
+      at(s - 1, t0 - orientation, 2);
+      at(s + 1 - spacing, t0 - orientation, 2);
+      at(s, t0 - feather, 2);
+      s -= spacing;
+      at(s, t0, 2);
+      m -= 10;
+      s -= m >= 10 ? 1 : spacing;  // pennants follow each other closely
+    }
+  }
+}
+
+bool SequenceBarbs() { return App().SequenceRunning && Config().Felddarstellung; }
+
+}  // namespace
+
 void DrawWindBarb(int x, int y, QPainter& canvas, double direction, double speed, bool colourBySpeed,
                   bool anchored, int orientation, int routePoints) {
   // The sequence display shows its fields with barbs of double size and line width. The
   // caller's width comes back at the end, so that repeated barbs do not grow ever wider.
   int f = 1;
   const double callerWidth = canvas.pen().widthF();
-  if (App().SequenceRunning && Config().Felddarstellung) {
+  if (SequenceBarbs()) {
     f = 2;
     SetPenWidth(canvas, callerWidth * 2);
   }
-  int shaft = 25 * f;                // L
-  int feather = 8 * orientation * f;  // F, towards the feather side
-  int spacing = 4 * f;               // S
-  const double circleOffset = 10 * double(float(App().SymbolScale)) * f;  // R
-  if (MetricEnlarged(x, y)) {
-    const int k = MetricFactor(false, routePoints, orientation);
-    shaft *= k;
-    feather *= k;
-    spacing *= k;
-  }
-
+  const int k = MetricEnlarged(x, y) ? MetricFactor(false, routePoints, orientation) : 1;
   if (direction > 0 && speed > 0.5) {
-    int m = int(Nearest(std::min(speed, kMaxBarbSpeed) / 5));  // half barbs
-    if (m == 0) m = 1;
-    const int mc = std::min(m, 10);
-
-    int s0 = 0, t0 = 0;
-    if (!anchored) {
-      s0 = -(shaft / 2);
-      t0 = -int(Nearest(circleOffset)) * orientation;
-    }
+    SetPenColour(canvas, BarbColour(speed, colourBySpeed));
     PenTracer pen(canvas);
-    const TurnedFrame frame(x, y, FrameAngle(direction, orientation));
-    auto at = [&](int s, int t, int mode) { frame.Trace(s, t, mode, pen); };
-
-    at(s0, t0, 3);
-    SetPenColour(canvas, colourBySpeed ? BarbSpeedColorIndex(mc) : pcBlack);
-    int s = s0 + shaft;
-    at(s, t0, 2);
-    // Feathers from the outer end inward: pennants (50 kt), full barbs (10 kt), a half barb.
-    while (m > 0) {
-      at(s, t0, 3);
-      if (m == 1) {
-        if (mc == 1) {  // a lone half barb is set in from the tip
-          s -= spacing;
-          at(s, t0, 3);
-        }
-        at(s + spacing / 2, t0 - feather + feather / 2, 2);
-        m -= 1;
-      } else if (m <= 9) {
-        at(s + spacing, t0 - feather, 2);
-        s -= spacing;
-        m -= 2;
-      } else {
-        at(s, t0 - feather, 2);
-        at(s - 1, t0 - orientation, 2);
-        at(s + 1 - spacing, t0 - orientation, 2);
-        at(s, t0 - feather, 2);
-        s -= spacing;
-        at(s, t0, 2);
-        m -= 10;
-        s -= m >= 10 ? 1 : spacing;  // pennants follow each other closely
-      }
-    }
+    TraceBarb(x, y, direction, speed, anchored, orientation, f, k, [&pen](QPoint p, int mode) {
+      if (mode == 3) pen.MoveTo(p);
+      else pen.LineTo(p);
+    });
     SetPenColour(canvas, pcBlack);
   }
   if (f == 2) SetPenWidth(canvas, callerWidth);
@@ -738,4 +768,33 @@ void DrawMarker(QPainter& canvas, int x, int y, int kind, const QColor& colour) 
   }
   canvas.setPen(QPen(Qt::black, 1));
   canvas.setBrush(Qt::NoBrush);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites of the barbs
+
+void SymbolSprites::WindBarbBold(int x, int y, double direction, double speed, bool colourBySpeed, bool anchored,
+                                 int orientation) {
+  // Barbs of printouts, of the sequence display, without wind or of storms beyond 200 kt are drawn.
+  if (!usable_ || App().MetricPrintMode || SequenceBarbs() || !(direction > 0 && speed > 0.5) ||
+      HalfBarbs(speed) > 40)
+    return DrawWindBarbBold(x, y, canvas_, direction, speed, colourBySpeed, anchored, orientation);
+  SetPenWidth(canvas_, 1);
+  canvas_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // The pixels follow from the barb's points, which are whole numbers relative to the anchor: one
+  // sprite serves every barb of the same points, colour and pen.
+  std::vector<int> strokes;
+  strokes.reserve(48);
+  int reach = 0;
+  TraceBarb(0, 0, direction, speed, anchored, orientation, 1, 1, [&](QPoint p, int mode) {
+    strokes.insert(strokes.end(), {mode, p.x(), p.y()});
+    reach = std::max({reach, std::abs(p.x()) + 1, std::abs(p.y())});
+  });
+  const int colour = BarbColour(speed, colourBySpeed);
+  if (!Blit(kBarb, uint16_t(colour), x, y, std::move(strokes), reach, [&](int ax, int ay, QPainter& painter) {
+        DrawWindBarbBold(ax, ay, painter, direction, speed, colourBySpeed, anchored, orientation);
+      }))
+    return DrawWindBarbBold(x, y, canvas_, direction, speed, colourBySpeed, anchored, orientation);
+  SetPenColour(canvas_, pcBlack);
+  SetPenWidth(canvas_, 1);
 }

@@ -23,6 +23,8 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QColor;
 class QPainter;
@@ -46,7 +48,7 @@ void DrawPresentWeather(uint16_t ww, int x, int y, QPainter& canvas);
 // Pressure-tendency glyph for the WMO code a (0..8); other codes draw nothing.
 void DrawPressureTendency(uint16_t a, int x, int y, QPainter& canvas);
 
-// The three glyphs above for many stations on one painter. Where that painter is a plain image
+// The three glyphs above and the bold barb for many stations on one painter. Where that painter is a plain image
 // (raster, no smoothing, opaque solid pen, integer scale and offset, the glyph wholly inside the
 // clip and the image), a glyph is drawn once into a sprite and copied from there: the pixels are
 // the ones the drawing would set, because the glyph's points are whole numbers that keep their
@@ -60,15 +62,20 @@ class SymbolSprites {
   void CloudCover(uint16_t cover, int x, int y);
   void PresentWeather(uint16_t ww, int x, int y);
   void PressureTendency(uint16_t a, int x, int y);
+  // DrawWindBarbBold, the same way.
+  void WindBarbBold(int x, int y, double direction, double speed, bool colourBySpeed, bool anchored, int orientation);
 
   // For tests: draw every glyph directly, and how many glyphs were copied from sprites so far.
   static void SetEnabled(bool enabled);
   static uint64_t Copies();
 
  private:
-  enum Kind : uint8_t { kCloud, kWeather, kTendency };
-  // Copies the glyph's sprite to (x, y); false where the glyph has to be drawn instead.
-  bool Blit(Kind kind, uint16_t value, int x, int y);
+  enum Kind : uint8_t { kCloud, kWeather, kTendency, kBarb };
+  // Copies the symbol's sprite, drawn by `draw` at an anchor with the parity of (x, y) and
+  // reaching `reach` units around it, to (x, y); false where the symbol has to be drawn instead.
+  bool Blit(Kind kind, uint16_t value, int x, int y, std::vector<int> strokes, int reach,
+            const std::function<void(int x, int y, QPainter&)>& draw);
+  bool BlitGlyph(Kind kind, uint16_t value, int x, int y);
 
   QPainter& canvas_;
   bool usable_ = false;

@@ -665,4 +665,39 @@ TEST_F(WeatherSymbols, SpritesSetThePixelsOfTheDrawing) {
   EXPECT_GT(SymbolSprites::Copies(), copiesBefore + 2500);
 }
 
+// Bold barbs copied from sprites: every speed class in directions all round, anchored and centred,
+// both orientations and colourings, at 100 % and 200 %, some cut by the edge.
+TEST_F(WeatherSymbols, BarbSpritesSetThePixelsOfTheDrawing) {
+  App().SymbolScale = 1.375;
+  const uint64_t copiesBefore = SymbolSprites::Copies();
+  for (const qreal ratio : {1.0, 2.0})
+    for (const int orientation : {1, -1})
+      for (const bool anchored : {true, false}) {
+        auto image = [&] {
+          QImage img(QSize(900, 700) * ratio, QImage::Format_RGB32);
+          img.setDevicePixelRatio(ratio);
+          img.fill(Qt::white);
+          return img;
+        };
+        QImage copied = image(), drawn = image();
+        QPainter c(&copied), d(&drawn);
+        c.setPen(QPen(kCallerPen, 1));
+        d.setPen(QPen(kCallerPen, 1));
+        SymbolSprites sprites(c);
+        for (int i = 0; i < 240; ++i) {
+          const double direction = i * 7.3 + 0.2, speed = (i * 13) % 230 + (i % 3) * 0.3;
+          const bool bySpeed = i % 5 != 0;
+          const int x = i % 16 * 56 + i % 3 + 8, y = i / 16 * 46 + 20;
+          sprites.WindBarbBold(x, y, direction, speed, bySpeed, anchored, orientation);
+          DrawWindBarbBold(x, y, d, direction, speed, bySpeed, anchored, orientation);
+          ASSERT_EQ(c.pen(), d.pen()) << i;
+          ASSERT_EQ(c.compositionMode(), d.compositionMode()) << i;
+        }
+        c.end();
+        d.end();
+        ASSERT_EQ(copied, drawn) << ratio << " " << orientation << " " << anchored;
+      }
+  EXPECT_GT(SymbolSprites::Copies(), copiesBefore + 1000);
+}
+
 }  // namespace
