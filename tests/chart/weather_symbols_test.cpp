@@ -674,7 +674,7 @@ TEST_F(WeatherSymbols, BarbSpritesSetThePixelsOfTheDrawing) {
     for (const int orientation : {1, -1})
       for (const bool anchored : {true, false}) {
         auto image = [&] {
-          QImage img(QSize(900, 700) * ratio, QImage::Format_RGB32);
+          QImage img(QSize(900, 1400) * ratio, QImage::Format_RGB32);
           img.setDevicePixelRatio(ratio);
           img.fill(Qt::white);
           return img;
@@ -686,12 +686,13 @@ TEST_F(WeatherSymbols, BarbSpritesSetThePixelsOfTheDrawing) {
         SymbolSprites sprites(c);
         for (int i = 0; i < 240; ++i) {
           const double direction = i * 7.3 + 0.2, speed = (i * 13) % 230 + (i % 3) * 0.3;
-          const bool bySpeed = i % 5 != 0;
-          const int x = i % 16 * 56 + i % 3 + 8, y = i / 16 * 46 + 20;
-          sprites.WindBarbBold(x, y, direction, speed, bySpeed, anchored, orientation);
-          DrawWindBarbBold(x, y, d, direction, speed, bySpeed, anchored, orientation);
-          ASSERT_EQ(c.pen(), d.pen()) << i;
-          ASSERT_EQ(c.compositionMode(), d.compositionMode()) << i;
+          for (const bool bySpeed : {true, false}) {  // the same points in two colours
+            const int x = i % 16 * 56 + i % 3 + 8, y = i / 16 * 46 + 20 + (bySpeed ? 0 : 700);
+            sprites.WindBarbBold(x, y, direction, speed, bySpeed, anchored, orientation);
+            DrawWindBarbBold(x, y, d, direction, speed, bySpeed, anchored, orientation);
+            ASSERT_EQ(c.pen(), d.pen()) << i;
+            ASSERT_EQ(c.compositionMode(), d.compositionMode()) << i;
+          }
         }
         c.end();
         d.end();
