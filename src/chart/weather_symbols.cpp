@@ -9,6 +9,8 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -383,10 +385,17 @@ struct Sprite {
   int side = 0;    // the sprite's size in the painter's units
   QRect set;       // the part of the sprite the glyph sets, in the painter's units
   bool whole = true;
+  // The set pixels as runs along the rows of `image`, where every pixel is either set opaquely or
+  // not at all (always, with an opaque pen on an unsmoothed painter): those are copied as they are.
+  struct Run {
+    int x, y, length;
+  };
+  std::vector<Run> runs;
+  bool opaque = false;
 };
 
 std::mutex g_spriteMutex;
-std::unordered_map<SpriteKey, Sprite, SpriteKeyHash> g_sprites;
+std::unordered_map<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash> g_sprites;
 
 // Draws the symbol with its anchor at (x, y), `reach` units around it at most.
 Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush, int reach,
@@ -424,6 +433,21 @@ Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush, 
   sprite.image = image.copy(units.x() * k, units.y() * k, units.width() * k, units.height() * k);
   sprite.image.setDevicePixelRatio(k);
   sprite.set = units;
+  sprite.opaque = true;
+  for (int row = 0; row < sprite.image.height() && sprite.opaque; ++row) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(sprite.image.constScanLine(row));
+    for (int col = 0; col < sprite.image.width(); ++col) {
+      if (qAlpha(line[col]) != 0 && qAlpha(line[col]) != 255) {
+        sprite.opaque = false;
+        break;
+      }
+      if (qAlpha(line[col]) == 0) continue;
+      if (!sprite.runs.empty() && sprite.runs.back().y == row && sprite.runs.back().x + sprite.runs.back().length == col)
+        ++sprite.runs.back().length;
+      else
+        sprite.runs.push_back({col, row, 1});
+    }
+  }
   return sprite;
 }
 
@@ -450,7 +474,8 @@ SymbolSprites::SymbolSprites(QPainter& canvas) : canvas_(canvas) {
     return;
   ratio_ = int(k);
   offset_ = QPoint(int(t.dx()), int(t.dy()));
-  allowed_ = static_cast<const QImage*>(device)->rect();
+  image_ = static_cast<const QImage*>(device);
+  allowed_ = image_->rect();
   if (canvas.hasClipping()) {
     const QRegion clip = canvas.clipRegion();
     if (clip.rectCount() != 1) return;
@@ -485,17 +510,18 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<in
   key.penWidth = pen.widthF();
   key.miterLimit = pen.miterLimit();
   key.strokes = std::move(strokes);
-  Sprite sprite;
+  std::shared_ptr<const Sprite> found;
   {
     std::lock_guard lock(g_spriteMutex);
     auto it = g_sprites.find(key);
     if (it == g_sprites.end()) {
       if (g_sprites.size() > 4096) g_sprites.clear();
       const QBrush brush = canvas_.brush();
-      it = g_sprites.emplace(key, RenderSprite(key, pen, brush, reach, draw)).first;
+      it = g_sprites.emplace(key, std::make_shared<const Sprite>(RenderSprite(key, pen, brush, reach, draw))).first;
     }
-    sprite = it->second;
+    found = it->second;
   }
+  const Sprite& sprite = *found;
   // The sprite's anchor has the parity of (x, y); its top-left corner lands on whole units. The
   // pixels it sets, and two more around them, lie within the clip: no line of the drawing is cut.
   if (!sprite.whole) return false;
@@ -503,7 +529,18 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<in
   const QRect set = sprite.image.isNull() ? QRect(0, 0, sprite.side, sprite.side) : sprite.set;
   const QRect device((corner + set.topLeft()) * ratio_ + offset_, set.size() * ratio_);
   if (!allowed_.contains(device.adjusted(-2, -2, 2, 2))) return false;
-  if (!sprite.image.isNull()) canvas_.drawImage(corner + sprite.set.topLeft(), sprite.image);
+  if (sprite.opaque && image_) {
+    // The raster engine writes into the image's own pixels as it paints; so do the runs.
+    uchar* bits = const_cast<uchar*>(image_->constBits());
+    const qsizetype stride = image_->bytesPerLine();
+    for (const Sprite::Run& run : sprite.runs) {
+      const QRgb* from = reinterpret_cast<const QRgb*>(sprite.image.constScanLine(run.y)) + run.x;
+      uchar* to = bits + (device.y() + run.y) * stride + (device.x() + run.x) * 4;
+      std::memcpy(to, from, size_t(run.length) * 4);
+    }
+  } else if (!sprite.image.isNull()) {
+    canvas_.drawImage(corner + sprite.set.topLeft(), sprite.image);
+  }
   g_spriteCopies.fetch_add(1, std::memory_order_relaxed);
   return true;
 }

@@ -82,6 +82,7 @@ class SymbolSprites {
   int ratio_ = 1;
   QPoint offset_;  // the painter's device offset
   QRect allowed_;  // device pixels a sprite may cover
+  const class QImage* image_ = nullptr;
 };
 
 // Move-to / line-to drawing on a painter. QPainter has no current position, so the routines that
