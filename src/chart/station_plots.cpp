@@ -83,23 +83,29 @@ class PlotTextWriter {
   struct FontMetrics {
     int ascent = 0, height = 0;
   };
-  // The metrics of the painter's font, taken again (and the shaped values forgotten) when an
-  // element changed the font.
+  // The metrics of the painter's font, taken again when an element changed the font.
   const FontMetrics& Metrics() {
     if (!metricsKnown_ || canvas_.font() != font_) {
       font_ = canvas_.font();
       const QFontMetrics fm(font_);
       metrics_ = {fm.ascent(), fm.height()};
       metricsKnown_ = true;
-      shaped_.clear();
     }
     return metrics_;
   }
 
-  // Glyph runs of the text as drawn with its baseline starting at (0, 0).
+  // Glyph runs of the text as drawn with its baseline starting at (0, 0). They are kept from one
+  // pass to the next (the map redraws the same values on every repaint) while the font stays.
   const QList<QGlyphRun>& Shaped(const QString& text) {
-    auto it = shaped_.find(text);
-    if (it != shaped_.end()) return it->second;
+    Metrics();
+    ShapedValues& shaped = Kept();
+    if (!shaped.known || shaped.font != font_ || shaped.runs.size() > 4096) {
+      shaped.runs.clear();
+      shaped.font = font_;
+      shaped.known = true;
+    }
+    auto it = shaped.runs.find(text);
+    if (it != shaped.runs.end()) return it->second;
     QTextLayout layout(text, font_);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -112,7 +118,7 @@ class PlotTextWriter {
       for (QPointF& p : positions) p.ry() -= line.ascent();
       run.setPositions(positions);
     }
-    return shaped_.emplace(text, runs).first->second;
+    return shaped.runs.emplace(text, runs).first->second;
   }
 
   QPainter& canvas_;
@@ -129,7 +135,15 @@ class PlotTextWriter {
       return h;
     }
   };
-  std::unordered_map<QString, QList<QGlyphRun>, ShortTextHash> shaped_;
+  struct ShapedValues {
+    QFont font;
+    bool known = false;
+    std::unordered_map<QString, QList<QGlyphRun>, ShortTextHash> runs;
+  };
+  static ShapedValues& Kept() {
+    thread_local ShapedValues kept;
+    return kept;
+  }
 };
 }  // namespace
 
