@@ -485,7 +485,7 @@ SymbolSprites::SymbolSprites(QPainter& canvas) : canvas_(canvas) {
   usable_ = !allowed_.isEmpty();
 }
 
-bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<int> strokes, int reach,
+bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<int>& strokes, int reach,
                          const std::function<void(int x, int y, QPainter&)>& draw) {
   if (!usable_ || canvas_.opacity() != 1 || canvas_.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
@@ -521,6 +521,7 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<in
     }
     found = it->second;
   }
+  strokes = std::move(key.strokes);
   const Sprite& sprite = *found;
   // The sprite's anchor has the parity of (x, y); its top-left corner lands on whole units. The
   // pixels it sets, and two more around them, lie within the clip: no line of the drawing is cut.
@@ -549,7 +550,8 @@ bool SymbolSprites::BlitGlyph(Kind kind, uint16_t value, int x, int y) {
   // The glyph box reaches from 2 units left of and 5 above its corner to 22 units right and below;
   // the corner lies 10 units up and left of the anchor.
   const int reach = int(std::ceil(16 * double(float(App().SymbolScale))));
-  return Blit(kind, value, x, y, {}, reach, [kind, value](int ax, int ay, QPainter& painter) {
+  std::vector<int> none;
+  return Blit(kind, value, x, y, none, reach, [kind, value](int ax, int ay, QPainter& painter) {
     if (kind == kCloud) DrawCloudCover(value, ax, ay, painter);
     else if (kind == kWeather) DrawPresentWeather(value, ax, ay, painter);
     else DrawPressureTendency(value, ax, ay, painter);
@@ -820,16 +822,22 @@ void SymbolSprites::WindBarbBold(int x, int y, double direction, double speed, b
   canvas_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   // The pixels follow from the barb's points, which are whole numbers relative to the anchor: one
   // sprite serves every barb of the same points, colour and pen.
-  std::vector<int> strokes;
-  strokes.reserve(48);
+  strokes_.clear();
   int reach = 0;
   TraceBarb(0, 0, direction, speed, anchored, orientation, 1, 1, [&](QPoint p, int mode) {
-    strokes.insert(strokes.end(), {mode, p.x(), p.y()});
+    strokes_.insert(strokes_.end(), {mode, p.x(), p.y()});
     reach = std::max({reach, std::abs(p.x()) + 1, std::abs(p.y())});
   });
   const int colour = BarbColour(speed, colourBySpeed);
-  if (!Blit(kBarb, uint16_t(colour), x, y, std::move(strokes), reach, [&](int ax, int ay, QPainter& painter) {
-        DrawWindBarbBold(ax, ay, painter, direction, speed, colourBySpeed, anchored, orientation);
+  // One reference in the drawing's closure keeps it within the function object.
+  const struct {
+    double direction, speed;
+    bool colourBySpeed, anchored;
+    int orientation;
+  } barb{direction, speed, colourBySpeed, anchored, orientation};
+  if (!Blit(kBarb, uint16_t(colour), x, y, strokes_, reach, [&barb](int ax, int ay, QPainter& painter) {
+        DrawWindBarbBold(ax, ay, painter, barb.direction, barb.speed, barb.colourBySpeed, barb.anchored,
+                         barb.orientation);
       }))
     return DrawWindBarbBold(x, y, canvas_, direction, speed, colourBySpeed, anchored, orientation);
   SetPenColour(canvas_, pcBlack);

@@ -73,7 +73,7 @@ class SymbolSprites {
   enum Kind : uint8_t { kCloud, kWeather, kTendency, kBarb };
   // Copies the symbol's sprite, drawn by `draw` at an anchor with the parity of (x, y) and
   // reaching `reach` units around it, to (x, y); false where the symbol has to be drawn instead.
-  bool Blit(Kind kind, uint16_t value, int x, int y, std::vector<int> strokes, int reach,
+  bool Blit(Kind kind, uint16_t value, int x, int y, std::vector<int>& strokes, int reach,
             const std::function<void(int x, int y, QPainter&)>& draw);
   bool BlitGlyph(Kind kind, uint16_t value, int x, int y);
 
@@ -83,6 +83,7 @@ class SymbolSprites {
   QPoint offset_;  // the painter's device offset
   QRect allowed_;  // device pixels a sprite may cover
   const class QImage* image_ = nullptr;
+  std::vector<int> strokes_;  // a barb's points, kept for their memory
 };
 
 // Move-to / line-to drawing on a painter. QPainter has no current position, so the routines that
