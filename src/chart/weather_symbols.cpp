@@ -9,7 +9,6 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <functional>
 #include <mutex>
@@ -388,9 +387,10 @@ struct Sprite {
   // The set pixels as runs along the rows of `image`, where every pixel is either set opaquely or
   // not at all (always, with an opaque pen on an unsmoothed painter): those are copied as they are.
   struct Run {
-    int x, y, length;
+    int x, y, length, first;  // first: its first pixel in `pixels`
   };
   std::vector<Run> runs;
+  std::vector<QRgb> pixels;
   bool opaque = false;
 };
 
@@ -445,7 +445,8 @@ Sprite RenderSprite(const SpriteKey& key, const QPen& pen, const QBrush& brush, 
       if (!sprite.runs.empty() && sprite.runs.back().y == row && sprite.runs.back().x + sprite.runs.back().length == col)
         ++sprite.runs.back().length;
       else
-        sprite.runs.push_back({col, row, 1});
+        sprite.runs.push_back({col, row, 1, int(sprite.pixels.size())});
+      sprite.pixels.push_back(line[col]);
     }
   }
   return sprite;
@@ -535,9 +536,9 @@ bool SymbolSprites::Blit(Kind kind, uint16_t value, int x, int y, std::vector<in
     uchar* bits = const_cast<uchar*>(image_->constBits());
     const qsizetype stride = image_->bytesPerLine();
     for (const Sprite::Run& run : sprite.runs) {
-      const QRgb* from = reinterpret_cast<const QRgb*>(sprite.image.constScanLine(run.y)) + run.x;
-      uchar* to = bits + (device.y() + run.y) * stride + (device.x() + run.x) * 4;
-      std::memcpy(to, from, size_t(run.length) * 4);
+      const QRgb* from = sprite.pixels.data() + run.first;
+      QRgb* to = reinterpret_cast<QRgb*>(bits + (device.y() + run.y) * stride) + device.x() + run.x;
+      for (int i = 0; i < run.length; ++i) to[i] = from[i];  // a few pixels: no call to memcpy
     }
   } else if (!sprite.image.isNull()) {
     canvas_.drawImage(corner + sprite.set.topLeft(), sprite.image);
