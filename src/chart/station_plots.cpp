@@ -83,23 +83,29 @@ class PlotTextWriter {
   struct FontMetrics {
     int ascent = 0, height = 0;
   };
-  // The metrics of the painter's font, taken again (and the shaped values forgotten) when an
-  // element changed the font.
+  // The metrics of the painter's font, taken again when an element changed the font.
   const FontMetrics& Metrics() {
     if (!metricsKnown_ || canvas_.font() != font_) {
       font_ = canvas_.font();
       const QFontMetrics fm(font_);
       metrics_ = {fm.ascent(), fm.height()};
       metricsKnown_ = true;
-      shaped_.clear();
     }
     return metrics_;
   }
 
-  // Glyph runs of the text as drawn with its baseline starting at (0, 0).
+  // Glyph runs of the text as drawn with its baseline starting at (0, 0). They are kept from one
+  // pass to the next (the map redraws the same values on every repaint) while the font stays.
   const QList<QGlyphRun>& Shaped(const QString& text) {
-    auto it = shaped_.find(text);
-    if (it != shaped_.end()) return it->second;
+    Metrics();
+    ShapedValues& shaped = Kept();
+    if (!shaped.known || shaped.font != font_ || shaped.runs.size() > 4096) {
+      shaped.runs.clear();
+      shaped.font = font_;
+      shaped.known = true;
+    }
+    auto it = shaped.runs.find(text);
+    if (it != shaped.runs.end()) return it->second;
     QTextLayout layout(text, font_);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -112,7 +118,7 @@ class PlotTextWriter {
       for (QPointF& p : positions) p.ry() -= line.ascent();
       run.setPositions(positions);
     }
-    return shaped_.emplace(text, runs).first->second;
+    return shaped.runs.emplace(text, runs).first->second;
   }
 
   QPainter& canvas_;
@@ -129,7 +135,15 @@ class PlotTextWriter {
       return h;
     }
   };
-  std::unordered_map<QString, QList<QGlyphRun>, ShortTextHash> shaped_;
+  struct ShapedValues {
+    QFont font;
+    bool known = false;
+    std::unordered_map<QString, QList<QGlyphRun>, ShortTextHash> runs;
+  };
+  static ShapedValues& Kept() {
+    thread_local ShapedValues kept;
+    return kept;
+  }
 };
 }  // namespace
 
@@ -271,8 +285,8 @@ void DensityMinus(bool rightClick) {
 
 namespace {
 
-void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r, int s, const QString& code, int x,
-                  int y) {
+void DrawElements(QPainter& canvas, PlotTextWriter& writer, SymbolSprites& glyphs, const TobsRecord& r, int s,
+                  const QString& code, int x, int y) {
   const int u = int(Nearest(App().SymbolScale * 10));
   const bool single = code.size() == 1;
   const TEdition edition = App().Edition;
@@ -285,7 +299,7 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
   for (const QChar letter : code) {
     switch (letter.unicode()) {
       case 'F':
-        if (Config().FFUnit <= 2) DrawWindBarbBold(x, y, canvas, r.WindDir[s], r.WindSpeed[s], true, single, 1);
+        if (Config().FFUnit <= 2) glyphs.WindBarbBold(x, y, r.WindDir[s], r.WindSpeed[s], true, single, 1);
         break;
       case 'M':
       case 'B': {
@@ -298,7 +312,7 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
         text(r.WindDir[s], QString::number(Nearest(r.WindDir[s])), 10);
         break;
       case 'N':
-        DrawCloudCover(uint16_t(r.CloudTotal[s] < 0 ? 10 : r.CloudTotal[s]), x, y, canvas);
+        glyphs.CloudCover(uint16_t(r.CloudTotal[s] < 0 ? 10 : r.CloudTotal[s]), x, y);
         break;
       case 'T': {
         const int64_t t = Nearest(r.AirTemp[s]);
@@ -311,15 +325,15 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
         break;
       }
       case 'w':
-        if (r.PresentWeather[s] > 10) DrawPresentWeather(uint16_t(r.PresentWeather[s]), single ? x : x - 3 * u, y, canvas);
+        if (r.PresentWeather[s] > 10) glyphs.PresentWeather(uint16_t(r.PresentWeather[s]), single ? x : x - 3 * u, y);
         break;
       case 'V':
         if (r.Visibility[s] >= 0) text(r.Visibility[s], QString::number(r.Visibility[s]), fontColour);
         break;
       case 'a':
         if (r.TendencyCode[s] > 0) {
-          if (single) DrawPressureTendency(uint16_t(r.TendencyCode[s]), x, y, canvas);
-          else DrawPressureTendency(uint16_t(r.TendencyCode[s]), x - u, y + u, canvas);
+          if (single) glyphs.PressureTendency(uint16_t(r.TendencyCode[s]), x, y);
+          else glyphs.PressureTendency(uint16_t(r.TendencyCode[s]), x - u, y + u);
         }
         break;
       case 'd':
@@ -365,7 +379,8 @@ void DrawElements(QPainter& canvas, PlotTextWriter& writer, const TobsRecord& r,
 
 void DrawStationElements(QPainter& canvas, const TobsRecord& r, int s, const QString& code, int x, int y) {
   PlotTextWriter writer(canvas);
-  DrawElements(canvas, writer, r, s, code, x, y);
+  SymbolSprites glyphs(canvas);
+  DrawElements(canvas, writer, glyphs, r, s, code, x, y);
 }
 
 void PlotStationElements(QPainter& canvas, bool all) {
@@ -373,10 +388,11 @@ void PlotStationElements(QPainter& canvas, bool all) {
   const int slot = std::clamp(Data().CurrentSlot, 1, kMaxSlots);
   PlotTextWriter writer(canvas);
   const DeviceClip clip(canvas);
+  SymbolSprites glyphs(canvas);
   auto plot = [&](int i) {
     if (!list.InRange(i)) return;
     const TobsRecord& r = list[i];
-    DrawElements(canvas, writer, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
+    DrawElements(canvas, writer, glyphs, r, slot, g_plots.Code, LonToX(r.Lon), LatToY(r.Lat));
   };
   if (all) {
     const bool names = g_plots.Code == "S" && !g_plots.NamesList.empty();

@@ -21,7 +21,10 @@
 // barbs and arrows placed beyond 1000 units are enlarged by a factor that depends on the number
 // of points of the route being printed, which the printout passes as `routePoints`.
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QColor;
 class QPainter;
@@ -44,6 +47,44 @@ void DrawPresentWeather(uint16_t ww, int x, int y, QPainter& canvas);
 
 // Pressure-tendency glyph for the WMO code a (0..8); other codes draw nothing.
 void DrawPressureTendency(uint16_t a, int x, int y, QPainter& canvas);
+
+// The three glyphs above and the bold barb for many stations on one painter. Where that painter is a plain image
+// (raster, no smoothing, opaque solid pen, integer scale and offset, the glyph wholly inside the
+// clip and the image), a glyph is drawn once into a sprite and copied from there: the pixels are
+// the ones the drawing would set, because the glyph's points are whole numbers that keep their
+// halves' rounding when the sprite's anchor has the parity of the real one, and the sprite holds
+// every pixel the pen and brush set opaquely. Elsewhere the glyph is drawn. Either way the painter
+// is left as the drawing routine leaves it. One instance per painting pass; the sprites are kept
+// between passes.
+class SymbolSprites {
+ public:
+  explicit SymbolSprites(QPainter& canvas);
+  void CloudCover(uint16_t cover, int x, int y);
+  void PresentWeather(uint16_t ww, int x, int y);
+  void PressureTendency(uint16_t a, int x, int y);
+  // DrawWindBarbBold, the same way.
+  void WindBarbBold(int x, int y, double direction, double speed, bool colourBySpeed, bool anchored, int orientation);
+
+  // For tests: draw every glyph directly, and how many glyphs were copied from sprites so far.
+  static void SetEnabled(bool enabled);
+  static uint64_t Copies();
+
+ private:
+  enum Kind : uint8_t { kCloud, kWeather, kTendency, kBarb };
+  // Copies the symbol's sprite, drawn by `draw` at an anchor with the parity of (x, y) and
+  // reaching `reach` units around it, to (x, y); false where the symbol has to be drawn instead.
+  bool Blit(Kind kind, uint16_t value, int x, int y, std::vector<int>& strokes, int reach,
+            const std::function<void(int x, int y, QPainter&)>& draw);
+  bool BlitGlyph(Kind kind, uint16_t value, int x, int y);
+
+  QPainter& canvas_;
+  bool usable_ = false;
+  int ratio_ = 1;
+  QPoint offset_;  // the painter's device offset
+  QRect allowed_;  // device pixels a sprite may cover
+  const class QImage* image_ = nullptr;
+  std::vector<int> strokes_;  // a barb's points, kept for their memory
+};
 
 // Move-to / line-to drawing on a painter. QPainter has no current position, so the routines that
 // draw stroke by stroke carry it here.

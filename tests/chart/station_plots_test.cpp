@@ -7,6 +7,7 @@
 #include "base/translation.h"
 #include "chart/map_view.h"
 #include "chart/station_plots.h"
+#include "chart/weather_symbols.h"
 #include "data/data_state.h"
 #include "support/recording_paint_device.h"
 #include "support/test_env.h"
@@ -243,6 +244,47 @@ TEST_F(StationPlotsTest, StationModelsLookLikeTheirPrimitivesAtEveryRatio) {
     DrawRecorded(dev.Ops(), p);
     p.end();
     EXPECT_EQ(plotted, expected) << ratio;
+  }
+}
+
+// The station glyphs copied from sprites give the picture drawn glyph by glyph: a whole map of
+// plots at 100 % and 200 %, with every cloud cover, weather and tendency code.
+TEST_F(StationPlotsTest, GlyphSpritesChangeNoPixel) {
+  TobsList& list = Data().ObservationList;
+  for (int i = 0; i < 120; ++i) {
+    TobsRecord& r = AddStation(list, "D1", "P", 50.02 + (i % 12) * 0.75, 0.02 + (i / 12) * 0.93);
+    ResetObsRecord(r);
+    r.AirTemp[1] = (i % 13) * 2.6 - 12;
+    r.Pressure[1] = 985 + (i % 17) * 2.3;
+    r.WindDir[1] = 29 * i % 360 + 1;
+    r.WindSpeed[1] = (i * 7) % 110;
+    r.CloudTotal[1] = i % 12 - 1;
+    r.PresentWeather[1] = i % 100;
+    r.TendencyCode[1] = i % 10;
+    r.TendencyAmount[1] = i - 50;
+  }
+  Data().ObsCount = list.Count();
+  Data().CurrentSlot = 1;
+  Config().Dichte = 10;
+  SelectStations();
+  for (const QString code : {"NFTPw", "ad", "N", "w", "a"}) {
+    Plots().Code = code;
+    for (const qreal ratio : {1.0, 2.0}) {
+      auto plot = [&](bool sprites) {
+        QImage img(QSize(1000, 600) * ratio, QImage::Format_RGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::white);
+        SymbolSprites::SetEnabled(sprites);
+        QPainter p(&img);
+        PlotStationElements(p, true);
+        SymbolSprites::SetEnabled(true);
+        return img;
+      };
+      const uint64_t before = SymbolSprites::Copies();
+      const QImage copied = plot(true);
+      EXPECT_GT(SymbolSprites::Copies(), before + 50) << code.toStdString() << ratio;
+      EXPECT_EQ(copied, plot(false)) << code.toStdString() << " " << ratio;
+    }
   }
 }
 

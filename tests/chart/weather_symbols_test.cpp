@@ -613,4 +613,92 @@ TEST_F(WeatherSymbols, BoldArrowDrawsTwice) {
   for (const RecordedOp& op : dev.Ops()) EXPECT_EQ(op.pen.widthF(), 50);
 }
 
+// Glyphs copied from sprites set the pixels their drawing sets and leave the painter as the
+// drawing does: every code of the three glyphs, anchors of both parities, scales whose box points
+// fall on halves, the pens the plots hand in, at 100 % and 200 %, with a clip, and near the edge
+// (where the glyph is drawn).
+TEST_F(WeatherSymbols, SpritesSetThePixelsOfTheDrawing) {
+  using Draw = void (*)(uint16_t, int, int, QPainter&);
+  using Copy = void (SymbolSprites::*)(uint16_t, int, int);
+  struct Glyph { Draw draw; Copy copy; int codes; };
+  const Glyph glyphs[] = {{DrawCloudCover, &SymbolSprites::CloudCover, 12},
+                          {DrawPresentWeather, &SymbolSprites::PresentWeather, 100},
+                          {DrawPressureTendency, &SymbolSprites::PressureTendency, 10}};
+  QPen wide(QColor("#654321"), 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  QPen thin(kCallerPen, 0);
+  const QPen pens[] = {QPen(kCallerPen, 1), wide, thin, QPen(QColor(20, 30, 40, 128), 1)};
+  const uint64_t copiesBefore = SymbolSprites::Copies();
+  for (const double scale : {1.0, 1.375, 0.88, 2.2})
+    for (const qreal ratio : {1.0, 2.0})
+      for (const Glyph& glyph : glyphs)
+        for (const QPen& pen : pens) {
+          App().SymbolScale = scale;
+          auto image = [&] {
+            QImage img(QSize(700, 560) * ratio, QImage::Format_RGB32);
+            img.setDevicePixelRatio(ratio);
+            img.fill(Qt::white);
+            return img;
+          };
+          QImage copied = image(), drawn = image();
+          QPainter c(&copied), d(&drawn);
+          if (ratio == 1) {
+            c.setClipRect(3, 3, 690, 550);
+            d.setClipRect(3, 3, 690, 550);
+          }
+          for (QPainter* p : {&c, &d}) {
+            p->setPen(pen);
+            p->setBrush(QColor("#abcdef"));
+          }
+          SymbolSprites sprites(c);
+          for (int code = 0; code < glyph.codes; ++code) {
+            // Ten to a row, 65 apart, an odd step every other; the first column touches the edge.
+            const int x = code % 10 * 65 + code % 2 + 4, y = code / 10 * 50 + code / 10 % 2 + 30;
+            (sprites.*glyph.copy)(uint16_t(code), x, y);
+            glyph.draw(uint16_t(code), x, y, d);
+            ASSERT_EQ(c.pen(), d.pen()) << code;
+            ASSERT_EQ(c.brush(), d.brush()) << code;
+          }
+          c.end();
+          d.end();
+          ASSERT_EQ(copied, drawn) << scale << " " << ratio << " " << glyph.codes << " " << pen.color().name().toStdString();
+        }
+  EXPECT_GT(SymbolSprites::Copies(), copiesBefore + 2500);
+}
+
+// Bold barbs copied from sprites: every speed class in directions all round, anchored and centred,
+// both orientations and colourings, at 100 % and 200 %, some cut by the edge.
+TEST_F(WeatherSymbols, BarbSpritesSetThePixelsOfTheDrawing) {
+  App().SymbolScale = 1.375;
+  const uint64_t copiesBefore = SymbolSprites::Copies();
+  for (const qreal ratio : {1.0, 2.0})
+    for (const int orientation : {1, -1})
+      for (const bool anchored : {true, false}) {
+        auto image = [&] {
+          QImage img(QSize(900, 1400) * ratio, QImage::Format_RGB32);
+          img.setDevicePixelRatio(ratio);
+          img.fill(Qt::white);
+          return img;
+        };
+        QImage copied = image(), drawn = image();
+        QPainter c(&copied), d(&drawn);
+        c.setPen(QPen(kCallerPen, 1));
+        d.setPen(QPen(kCallerPen, 1));
+        SymbolSprites sprites(c);
+        for (int i = 0; i < 240; ++i) {
+          const double direction = i * 7.3 + 0.2, speed = (i * 13) % 230 + (i % 3) * 0.3;
+          for (const bool bySpeed : {true, false}) {  // the same points in two colours
+            const int x = i % 16 * 56 + i % 3 + 8, y = i / 16 * 46 + 20 + (bySpeed ? 0 : 700);
+            sprites.WindBarbBold(x, y, direction, speed, bySpeed, anchored, orientation);
+            DrawWindBarbBold(x, y, d, direction, speed, bySpeed, anchored, orientation);
+            ASSERT_EQ(c.pen(), d.pen()) << i;
+            ASSERT_EQ(c.compositionMode(), d.compositionMode()) << i;
+          }
+        }
+        c.end();
+        d.end();
+        ASSERT_EQ(copied, drawn) << ratio << " " << orientation << " " << anchored;
+      }
+  EXPECT_GT(SymbolSprites::Copies(), copiesBefore + 1000);
+}
+
 }  // namespace
