@@ -14,6 +14,7 @@
 #include "data/data_state.h"
 #include "platform/platform.h"
 #include "platform/print_bitmap_ui.h"
+#include "platform/tool_button_ui.h"
 #include "views/meteogram.h"
 #include "views/point_text_window.h"
 
@@ -29,18 +30,10 @@ TFMeteogr::TFMeteogr(QWidget* parent) : QDialog(parent) {
   layout->setSpacing(0);
   ToolBar2 = new QToolBar(this);
   ToolBar2->setObjectName("ToolBar2");
-  QStyle* st = style();
-  auto button = [&](const char* name, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(ToolBar2);
-    b->setObjectName(name);
-    b->setIcon(st->standardIcon(icon));
-    ToolBar2->addWidget(b);
-    return b;
-  };
-  Tbtn3 = button("Tbtn3", QStyle::SP_DialogHelpButton);
-  TBtn2 = button("TBtn2", QStyle::SP_FileDialogContentsView);
-  TBtn1 = button("TBtn1", QStyle::SP_ArrowBack);
-  TBtn4 = button("TBtn4", QStyle::SP_FileDialogDetailedView);
+  Tbtn3 = AddToolButton(ToolBar2, "Tbtn3", QStyle::SP_DialogHelpButton);
+  TBtn2 = AddToolButton(ToolBar2, "TBtn2", QStyle::SP_FileDialogContentsView);
+  TBtn1 = AddToolButton(ToolBar2, "TBtn1", QStyle::SP_ArrowBack);
+  TBtn4 = AddToolButton(ToolBar2, "TBtn4", QStyle::SP_FileDialogDetailedView);
   Label1 = new QLabel(ToolBar2);
   Label1->setObjectName("Label1");
   Label1->setTextFormat(Qt::PlainText);  // the station's name from the data file

@@ -16,6 +16,7 @@
 #include "data/data_state.h"
 #include "platform/platform.h"
 #include "platform/print_bitmap_ui.h"
+#include "platform/tool_button_ui.h"
 #include "views/point_text.h"
 
 namespace {
@@ -59,18 +60,10 @@ Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
   layout->setSpacing(0);
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName("ToolBar1");
-  QStyle* st = style();
-  auto button = [&](const char* name, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setIcon(st->standardIcon(icon));
-    ToolBar1->addWidget(b);
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", QStyle::SP_DialogHelpButton);
-  ToolButton2 = button("ToolButton2", QStyle::SP_FileDialogContentsView);
-  ToolButton3 = button("ToolButton3", QStyle::SP_ArrowBack);
-  ToolButton4 = button("ToolButton4", QStyle::SP_FileDialogInfoView);
+  ToolButton1 = AddToolButton(ToolBar1, "ToolButton1", QStyle::SP_DialogHelpButton);
+  ToolButton2 = AddToolButton(ToolBar1, "ToolButton2", QStyle::SP_FileDialogContentsView);
+  ToolButton3 = AddToolButton(ToolBar1, "ToolButton3", QStyle::SP_ArrowBack);
+  ToolButton4 = AddToolButton(ToolBar1, "ToolButton4", QStyle::SP_FileDialogInfoView);
   layout->addWidget(ToolBar1);
 
   Panel1 = new QWidget(this);
@@ -93,7 +86,7 @@ Tfrmpkttxt::Tfrmpkttxt(QWidget* parent) : QDialog(parent) {
     // The print marks: a printer sign per marked side-bar position.
     auto* image = new QLabel(Panel1);
     image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
-    image->setPixmap(st->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    image->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
     image->setToolTip(QString::number(i + 1));
     image->hide();
     panelLayout->addWidget(image);

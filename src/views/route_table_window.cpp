@@ -14,6 +14,7 @@
 #include "data/data_state.h"
 #include "platform/platform.h"
 #include "platform/print_bitmap_ui.h"
+#include "platform/tool_button_ui.h"
 #include "views/meteogram.h"
 #include "views/point_text_window.h"
 
@@ -36,18 +37,10 @@ TRoutenform::TRoutenform(QWidget* parent) : QDialog(parent) {
   layout->setSpacing(0);
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName("ToolBar1");
-  QStyle* st = style();
-  auto button = [&](const char* name, QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setIcon(st->standardIcon(icon));
-    ToolBar1->addWidget(b);
-    return b;
-  };
-  TButton3 = button("TButton3", QStyle::SP_DialogHelpButton);
-  TButton2 = button("TButton2", QStyle::SP_FileDialogContentsView);
-  TButton1 = button("TButton1", QStyle::SP_ArrowBack);
-  TButton4 = button("TButton4", QStyle::SP_FileDialogDetailedView);
+  TButton3 = AddToolButton(ToolBar1, "TButton3", QStyle::SP_DialogHelpButton);
+  TButton2 = AddToolButton(ToolBar1, "TButton2", QStyle::SP_FileDialogContentsView);
+  TButton1 = AddToolButton(ToolBar1, "TButton1", QStyle::SP_ArrowBack);
+  TButton4 = AddToolButton(ToolBar1, "TButton4", QStyle::SP_FileDialogDetailedView);
   layout->addWidget(ToolBar1);
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
