@@ -2,25 +2,13 @@
 // file of point forecasts, which every loader of the program reads.
 #include <QJsonObject>
 
+#include "access/grib_services.h"
 #include "base/datetime.h"
 #include "command.h"
 #include "data/grib_forecast.h"
 #include "data/station_file.h"
 
 namespace {
-
-// "LAT1,LON1,LAT2,LON2" (two corners in any order).
-std::optional<DataArea> ParseArea(const QString& text) {
-  const QStringList parts = text.split(',');
-  if (parts.size() != 4) return std::nullopt;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    v[i] = parts[i].trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-  }
-  return DataArea{std::min(v[0], v[2]), std::max(v[0], v[2]), std::min(v[1], v[3]), std::max(v[1], v[3])};
-}
 
 int Run(const QStringList& argList) {
   ToolArgs args(argList);
@@ -32,7 +20,8 @@ int Run(const QStringList& argList) {
     if (f.startsWith("--")) return UsageError("grib-import");
   std::optional<DataArea> area;
   if (areaText) {
-    area = ParseArea(*areaText);
+    // The same reading as grib-fetch's --area: two corners in any order.
+    if (const std::optional<GribArea> g = ParseGribArea(*areaText)) area = DataArea{g->south, g->north, g->west, g->east};
     if (!area) return Fail("grib-import: --area wants LAT1,LON1,LAT2,LON2, not " + *areaText);
   }
   GribContents grib;
