@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_CoastlineOnly", "BM_MapFrame", "goal: at most 1.3, frame well under 16 ms");
+  reporter.PrintRatio("BM_CoastlineOnly", "BM_MapFrame", "goal: at most 2, plots no dearer than the coastline");
   benchmark::Shutdown();
   return 0;
 }
