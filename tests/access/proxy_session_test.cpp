@@ -20,20 +20,13 @@
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 namespace {
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Runs the events until `done` holds or 10 s have passed; whether it holds.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 10000) QTest::qWait(20);
-  return done();
 }
 
 struct Outcome {

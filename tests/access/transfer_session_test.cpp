@@ -17,6 +17,7 @@
 #include "base/translation.h"
 #include "platform/dialogs.h"
 #include "support/test_env.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // Runs the events until `done` holds or 20 s have passed; whether it holds.
-bool WaitFor(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-  poll.start(5);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
-
 struct Outcome {
   int result = 0;  // 0: the dialog did not end
   QStringList messages;
